@@ -1,0 +1,73 @@
+// Throughput of the scoring engine on one core.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/char_tables.h"
+#include "engine/numerology.h"
+#include "engine/random.h"
+#include "engine/text_ops.h"
+
+namespace {
+
+using namespace heduo;
+
+// A realistic mix of family and given names: mostly three characters, some
+// two, a few four (two-character family names).
+std::vector<GbkText> sampleNames() {
+  const GbkText surnames = gbk::lit("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁");
+  const GbkText doubles[] = {gbk::lit("欧阳"), gbk::lit("司马"), gbk::lit("诸葛"), gbk::lit("上官")};
+  const GbkText given = gbk::lit("浩然子涵宇轩梓萱一诺欣怡思远嘉懿明杰俊熙雨桐晨曦文博佳琪志强秀英建华丽娟婷雅静");
+  std::mt19937 rng(42);
+  auto pick = [&](const GbkText& pool) {
+    const std::size_t k = std::uniform_int_distribution<std::size_t>(0, pool.size() / 2 - 1)(rng);
+    return pool.substr(k * 2, 2);
+  };
+  std::vector<GbkText> names;
+  for (int i = 0; i < 4096; ++i) {
+    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (kind < 2) names.push_back(pick(surnames) + pick(given));
+    else if (kind < 9) names.push_back(pick(surnames) + pick(given) + pick(given));
+    else names.push_back(doubles[i % 4] + pick(given) + pick(given));
+  }
+  return names;
+}
+
+ThreeTalentTable sampleTable() {
+  std::map<GbkText, ThreeTalentReading> rows;
+  const char* e[] = {"木", "火", "土", "金", "水"};
+  const char* verdicts[] = {"吉", "平", "凶"};
+  int k = 0;
+  for (auto h : e)
+    for (auto p : e)
+      for (auto r : e) rows[gbk::lit(std::string(h) + p + r)] = {gbk::lit("三才"), gbk::lit(verdicts[k++ % 3]), {}};
+  return ThreeTalentTable(std::move(rows));
+}
+
+void BM_ScoreName(benchmark::State& state) {
+  chartables::load();
+  InstallThreeTalentTable(sampleTable());
+  const auto names = sampleNames();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ScoreName(names[i++ & 4095]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScoreName);
+
+void BM_NameDetailRow(benchmark::State& state) {
+  chartables::load();
+  InstallThreeTalentTable(sampleTable());
+  const auto names = sampleNames();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(MakeNameDetailRow(static_cast<int>(i), names[i & 4095]));
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NameDetailRow);
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The command-line tool's shared pieces: the context a command runs in and
+// the helpers that check and convert what a person typed.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/local_store.h"
+#include "engine/gbk_text.h"
+
+namespace heduo::cli {
+
+// Exit statuses: 0 success, 1 a failure of the environment (store, files),
+// 2 bad input or usage.
+constexpr int kOk = 0, kFailure = 1, kBadInput = 2;
+
+struct Context {
+  std::filesystem::path dataFolder;
+  std::ostream& out;
+  std::ostream& err;
+  std::istream& in;
+
+  // Opens the local store of the data folder and installs its three-talent
+  // readings for scoring; reports the failure on err.
+  bool openStore(store::LocalStore& store) const;
+  // Prints "heduo-cli: message" on err and returns kBadInput.
+  int badInput(const std::string& message) const;
+};
+
+// A person's UTF-8 text as GBK, or nullopt after reporting the problem.
+std::optional<GbkText> toGbk(const Context& ctx, std::string_view utf8, std::string_view what);
+
+// A name argument: non-empty Chinese characters only.
+std::optional<GbkText> parseName(const Context& ctx, std::string_view utf8);
+
+using Handler = int (*)(const Context&, const std::vector<std::string>& args);
+
+struct Command {
+  const char* name;
+  const char* usage;
+  Handler run;
+};
+
+// Every command of the tool, in the order the help lists them.
+const std::vector<Command>& commands();
+
+// Engine commands.
+int runRow(const Context&, const std::vector<std::string>&);
+int runScore(const Context&, const std::vector<std::string>&);
+int runChars(const Context&, const std::vector<std::string>&);
+
+}  // namespace heduo::cli

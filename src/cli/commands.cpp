@@ -1,0 +1,128 @@
+#include <iostream>
+
+#include "app/data_folder.h"
+#include "cli/cli.h"
+#include "engine/char_tables.h"
+#include "engine/numerology.h"
+#include "engine/text_ops.h"
+
+namespace heduo::cli {
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> all = {
+      {"row", "row NAME...       one detailed row per name (tab-separated)", runRow},
+      {"score", "score NAME        the grids, classes, three talents and score of a name", runScore},
+      {"chars", "chars             pinyin, strokes and element of every GB2312 character", runChars},
+  };
+  return all;
+}
+
+bool Context::openStore(store::LocalStore& s) const {
+  if (!s.OpenStore(app::StoreFile(dataFolder))) {
+    err << "heduo-cli: " << s.LastError() << "\n";
+    return false;
+  }
+  InstallThreeTalentTable(store::LoadThreeTalentTable(s));
+  return true;
+}
+
+int Context::badInput(const std::string& message) const {
+  err << "heduo-cli: " << message << "\n";
+  return kBadInput;
+}
+
+std::optional<GbkText> toGbk(const Context& ctx, std::string_view utf8, std::string_view what) {
+  gbk::ConversionError error;
+  auto text = gbk::fromUtf8(utf8, &error);
+  if (!text) ctx.badInput(std::string(what) + ": " + error.message);
+  return text;
+}
+
+std::optional<GbkText> parseName(const Context& ctx, std::string_view utf8) {
+  if (utf8.empty()) {
+    ctx.badInput("the name is empty");
+    return std::nullopt;
+  }
+  auto name = toGbk(ctx, utf8, "name \"" + std::string(utf8) + "\"");
+  if (!name) return std::nullopt;
+  for (std::size_t i = 0; i < name->size(); i += 2) {
+    const auto lead = static_cast<unsigned char>((*name)[i]);
+    const char32_t cp = (lead >= 0x80 && i + 1 < name->size())
+                            ? gbk::decodePair(lead, static_cast<unsigned char>((*name)[i + 1]))
+                            : 0;
+    const bool han = (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0xF900 && cp <= 0xFAFF);
+    if (!han) {
+      ctx.badInput("name \"" + std::string(utf8) + "\": only Chinese characters are allowed");
+      return std::nullopt;
+    }
+  }
+  return name;
+}
+
+namespace {
+
+std::string u8(std::string_view gbkText) { return gbk::toUtf8(gbkText); }
+
+}  // namespace
+
+int runRow(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.empty()) return ctx.badInput("row needs at least one name");
+  std::vector<GbkText> names;
+  for (const auto& a : args) {
+    auto name = parseName(ctx, a);
+    if (!name) return kBadInput;
+    names.push_back(std::move(*name));
+  }
+  store::LocalStore s;
+  if (!ctx.openStore(s)) return kFailure;
+  int number = 0;
+  for (const auto& name : names) {
+    const NameDetailRow row = MakeNameDetailRow(++number, name);
+    for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << u8(row[c]);
+    ctx.out << "\n";
+  }
+  return kOk;
+}
+
+int runScore(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.size() != 1) return ctx.badInput("score needs exactly one name");
+  auto name = parseName(ctx, args[0]);
+  if (!name) return kBadInput;
+  store::LocalStore s;
+  if (!ctx.openStore(s)) return kFailure;
+  const FiveGrids g = ComputeFiveGrids(*name);
+  const auto talents = TalentNumbers(g);
+  const GbkText& heavenElement = ElementOfNumber(static_cast<long long>(LeadingNumber(talents[0])));
+  const GbkText& personElement = ElementOfNumber(static_cast<long long>(LeadingNumber(talents[1])));
+  const GbkText& earthElement = ElementOfNumber(static_cast<long long>(LeadingNumber(talents[2])));
+  const ThreeTalentReading reading = LookupThreeTalents(heavenElement, personElement, earthElement);
+  auto grid = [&](const char* label, const GbkText& value) {
+    ctx.out << label << "\t" << u8(value) << "\t" << u8(LuckClassOf(value)) << "\n";
+  };
+  ctx.out << "名字\t" << args[0] << "\n";
+  if (name->size() != 4 && name->size() != 6 && name->size() != 8)
+    ctx.out << "说明\t只有两到四个字的名字才有五格\n";
+  grid("天格", g.heaven);
+  grid("人格", g.person);
+  grid("地格", g.earth);
+  grid("外格", g.outer);
+  grid("总格", g.total);
+  ctx.out << "三才\t" << u8(heavenElement + personElement + earthElement) << "\t" << u8(reading.caption) << "\t"
+          << u8(reading.verdict) << "\n";
+  ctx.out << "评分\t" << u8(ScoreName(*name)) << "\n";
+  return kOk;
+}
+
+int runChars(const Context& ctx, const std::vector<std::string>& args) {
+  if (!args.empty()) return ctx.badInput("chars takes no arguments");
+  for (int index = 0; index < chartables::kGb2312Count; ++index) {
+    const char ch[2] = {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
+    const std::string_view c(ch, 2);
+    if (gbk::decodePair(static_cast<unsigned char>(ch[0]), static_cast<unsigned char>(ch[1])) == 0) continue;
+    ctx.out << u8(c) << "\t" << chartables::pinyin(index) << "\t" << ModernStrokes(c) << "\t" << KangxiStrokes(c)
+            << "\t" << u8(ElementOf(c)) << "\n";
+  }
+  return kOk;
+}
+
+}  // namespace heduo::cli

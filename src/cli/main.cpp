@@ -1,0 +1,55 @@
+// heduo-cli: the naming engine for people and scripts (UTF-8 in and out).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/data_folder.h"
+#include "cli/cli.h"
+
+namespace {
+
+void printHelp(std::ostream& out) {
+  out << "usage: heduo-cli [--data-dir DIR] COMMAND [ARGS...]\n\n"
+         "Global options may stand before or after the command:\n"
+         "  --data-dir DIR   the folder holding the settings and the local store\n"
+         "                   (default: the per-user application data folder)\n\n"
+         "Commands:\n";
+  for (const auto& c : heduo::cli::commands()) out << "  " << c.usage << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace heduo;
+  std::vector<std::string> rest;
+  std::filesystem::path dataFolder;
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data-dir") {
+      if (i + 1 >= argc) {
+        std::cerr << "heduo-cli: --data-dir needs a folder\n";
+        return cli::kBadInput;
+      }
+      dataFolder = argv[++i];
+    } else if (arg.rfind("--data-dir=", 0) == 0) {
+      dataFolder = arg.substr(11);
+    } else if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (help || rest.empty()) {
+    printHelp(help ? std::cout : std::cerr);
+    return help ? cli::kOk : cli::kBadInput;
+  }
+  if (dataFolder.empty()) dataFolder = app::DefaultDataFolder();
+  const cli::Context ctx{dataFolder, std::cout, std::cerr, std::cin};
+  const std::string name = rest.front();
+  rest.erase(rest.begin());
+  for (const auto& c : cli::commands())
+    if (name == c.name) return c.run(ctx, rest);
+  std::cerr << "heduo-cli: unknown command \"" << name << "\" (see heduo-cli --help)\n";
+  return cli::kBadInput;
+}

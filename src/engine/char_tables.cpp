@@ -1,0 +1,132 @@
+#include "engine/char_tables.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "data/resources.h"
+
+namespace heduo {
+
+LastWinsIndex::LastWinsIndex() : values_(new std::uint8_t[0x10000]()) {}
+
+LastWinsIndex::LastWinsIndex(const std::vector<std::pair<int, GbkText>>& lists) : LastWinsIndex() {
+  for (const auto& [value, chars] : lists) {
+    forEachChar(chars, [&, v = value](std::string_view piece) {
+      if (piece.size() == 2) {
+        const auto lead = static_cast<unsigned char>(piece[0]);
+        const auto trail = static_cast<unsigned char>(piece[1]);
+        values_[lead << 8 | trail] = static_cast<std::uint8_t>(v);
+      }
+    });
+  }
+}
+
+bool containsWholeChars(std::string_view haystack, std::string_view needle) {
+  if (needle.empty() || needle.size() > haystack.size()) return false;
+  std::size_t i = 0;
+  while (i + needle.size() <= haystack.size()) {
+    if (haystack.compare(i, needle.size(), needle) == 0) return true;
+    i += (static_cast<unsigned char>(haystack[i]) >= 0x80) ? 2 : 1;
+  }
+  return false;
+}
+
+namespace chartables {
+namespace {
+
+constexpr int kKangxiValues[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 33};
+
+struct Tables {
+  std::vector<StrokeList> kangxiLists;
+  std::array<GbkText, 5> elementLists;
+  LastWinsIndex kangxi;
+  LastWinsIndex element;
+  std::array<std::int8_t, kGb2312Count> modern{};
+  std::array<std::string, kGb2312Count> pinyin;
+  std::array<GbkText, 6> elementNames;
+};
+
+ElementId elementFromUtf8(std::string_view name) {
+  if (name == "土") return ElementId::Earth;
+  if (name == "木") return ElementId::Wood;
+  if (name == "火") return ElementId::Fire;
+  if (name == "水") return ElementId::Water;
+  if (name == "金") return ElementId::Metal;
+  return ElementId::None;
+}
+
+int parseInt(std::string_view s) {
+  int v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+[[noreturn]] void corrupt(const char* what) {
+  throw std::runtime_error(std::string("built-in character table is damaged: ") + what);
+}
+
+Tables build() {
+  Tables t;
+  t.elementNames = {GbkText(), gbk::lit("土"), gbk::lit("木"), gbk::lit("火"), gbk::lit("水"), gbk::lit("金")};
+  std::array<GbkText, std::size(kKangxiValues)> byValue;
+  auto slotOf = [](int value) -> int {
+    for (std::size_t k = 0; k < std::size(kKangxiValues); ++k)
+      if (kKangxiValues[k] == value) return static_cast<int>(k);
+    return -1;
+  };
+
+  int rows = 0;
+  resources::forEachTsvRow(resources::charsTsv(), [&](std::string_view line) {
+    const auto cols = resources::splitTabs<6>(line);
+    if (cols[0].size() != 4) corrupt("bad code column");
+    const auto code = static_cast<unsigned>(std::strtoul(std::string(cols[0]).c_str(), nullptr, 16));
+    const auto lead = static_cast<std::uint8_t>(code >> 8);
+    const auto trail = static_cast<std::uint8_t>(code & 0xFF);
+    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    const GbkText ch(bytes, 2);
+    const int index = gb2312Index(lead, trail);
+    if (index >= 0) {
+      ++rows;
+      t.modern[static_cast<std::size_t>(index)] = static_cast<std::int8_t>(parseInt(cols[3]));
+      t.pinyin[static_cast<std::size_t>(index)] = std::string(cols[2]);
+    }
+    if (cols[1].empty()) return;  // an empty code position
+    const int kangxi = parseInt(cols[4]);
+    if (const int slot = slotOf(kangxi); slot >= 0) byValue[static_cast<std::size_t>(slot)] += ch;
+    if (const ElementId e = elementFromUtf8(cols[5]); e != ElementId::None)
+      t.elementLists[static_cast<std::size_t>(e) - 1] += ch;
+  });
+  if (rows != kGb2312Count) corrupt("GB2312 rows missing");
+
+  std::vector<std::pair<int, GbkText>> kangxiPairs;
+  for (std::size_t k = 0; k < std::size(kKangxiValues); ++k) {
+    t.kangxiLists.push_back({kKangxiValues[k], byValue[k]});
+    kangxiPairs.emplace_back(kKangxiValues[k], byValue[k]);
+  }
+  t.kangxi = LastWinsIndex(kangxiPairs);
+  std::vector<std::pair<int, GbkText>> elementPairs;
+  for (std::size_t k = 0; k < 5; ++k) elementPairs.emplace_back(static_cast<int>(k) + 1, t.elementLists[k]);
+  t.element = LastWinsIndex(elementPairs);
+  return t;
+}
+
+const Tables& tables() {
+  static const Tables t = build();
+  return t;
+}
+
+}  // namespace
+
+const std::vector<StrokeList>& kangxiStrokeLists() { return tables().kangxiLists; }
+const std::array<GbkText, 5>& elementLists() { return tables().elementLists; }
+const LastWinsIndex& kangxiIndex() { return tables().kangxi; }
+const LastWinsIndex& elementIndex() { return tables().element; }
+int modernStrokes(int index) { return tables().modern[static_cast<std::size_t>(index)]; }
+std::string_view pinyin(int index) { return tables().pinyin[static_cast<std::size_t>(index)]; }
+const GbkText& elementName(ElementId id) { return tables().elementNames[static_cast<std::size_t>(id)]; }
+void load() { (void)tables(); }
+
+}  // namespace chartables
+}  // namespace heduo

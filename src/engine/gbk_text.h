@@ -1,0 +1,49 @@
+// GBK text: the byte strings every engine operation works on, and the
+// conversions to and from UTF-8 used at the edges (GUI, command line, files
+// meant for people).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace heduo {
+
+// A text in code page 936: one byte below 0x80, or two bytes whose first is
+// 0x80 or above. Positions are 1-based byte positions, lengths count bytes.
+using GbkText = std::string;
+
+namespace gbk {
+
+// The Unicode code point of a GBK double-byte sequence, or 0 when the pair is
+// not a GBK character.
+char32_t decodePair(std::uint8_t lead, std::uint8_t trail);
+
+// The GBK bytes of a code point (one or two bytes), or 0 bytes when the code
+// point has no GBK form. Returns the number of bytes written to out.
+int encodeCodePoint(char32_t cp, char out[2]);
+
+struct ConversionError {
+  std::size_t offset = 0;  // byte offset of the first offending input byte
+  std::string message;     // a sentence for a person (English)
+};
+
+// Strict UTF-8 -> GBK. Fails on invalid UTF-8 (overlong forms, surrogates,
+// truncated sequences) and on characters GBK cannot hold.
+std::optional<GbkText> fromUtf8(std::string_view utf8, ConversionError* error = nullptr);
+
+// GBK -> UTF-8. Bytes that do not form a GBK character become U+FFFD; never
+// fails. Use isValid() first where a person must be told about bad input.
+std::string toUtf8(std::string_view gbk);
+
+// Strict check of a GBK byte string.
+bool isValid(std::string_view gbk, ConversionError* error = nullptr);
+
+// Convenience for literals in code: converts UTF-8 that is known to be valid
+// and GBK-representable. Unconvertible characters become '?'.
+GbkText lit(std::string_view utf8);
+
+}  // namespace gbk
+}  // namespace heduo

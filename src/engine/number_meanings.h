@@ -1,0 +1,11 @@
+// The traditional title and verse of each number 1 ... 81.
+#pragma once
+
+#include "engine/gbk_text.h"
+
+namespace heduo {
+
+// The text for 1 ... 81; the empty text for any other number.
+const GbkText& NumberMeaning(long long number);
+
+}  // namespace heduo

@@ -1,0 +1,248 @@
+#include "engine/numerology.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/char_tables.h"
+#include "engine/text_ops.h"
+
+namespace heduo {
+namespace {
+
+inline unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+struct LuckTables {
+  // (class name, list text), examined in this order; the last list holding a
+  // number decides.
+  std::array<std::pair<GbkText, GbkText>, 5> lists;
+  GbkText empty;
+  // Class of the canonical decimal text of n (index into lists + 1, 0 none),
+  // for 0 <= n < 100; 100 and above never match.
+  std::array<std::uint8_t, 100> byNumber{};
+  // Class of the empty grid text (it pads to "0", which every list contains).
+  std::uint8_t ofEmpty = 0;
+};
+
+int classIndexOfText(const LuckTables& t, std::string_view gridText) {
+  const double n = LeadingNumber(gridText);
+  GbkText padded;
+  padded.reserve(gridText.size() + 1);
+  if (n <= 9.0) padded += '0';
+  padded.append(gridText);
+  int found = 0;
+  for (std::size_t k = 0; k < t.lists.size(); ++k)
+    if (containsWholeChars(t.lists[k].second, padded)) found = static_cast<int>(k) + 1;
+  return found;
+}
+
+const LuckTables& luckTables() {
+  static const LuckTables t = [] {
+    LuckTables x;
+    x.lists = {{
+        {gbk::lit("大吉"), gbk::lit("01，03，05，11，13，15，16，18，21，23，24，25，31，32，33，35，37，39，41，48，52，"
+                                   "55，57，61，63，65，67，81")},
+        {gbk::lit("半吉"), gbk::lit("06，17，26，27，29，30，38，49，58，71，72，75，77")},
+        {gbk::lit("吉"), gbk::lit("07，08")},
+        {gbk::lit("凶"), gbk::lit("04，09，10，12，14，19，20，22，28，36，40，42，43，44，46，50，51，53，54，56，"
+                                 "59，60，62，64，66，68，69，70，73，74，76，78，79，80")},
+        {gbk::lit("大凶"), gbk::lit("02，34")},
+    }};
+    for (int n = 0; n < 100; ++n)
+      x.byNumber[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(classIndexOfText(x, std::to_string(n)));
+    x.ofEmpty = static_cast<std::uint8_t>(classIndexOfText(x, ""));
+    return x;
+  }();
+  return t;
+}
+
+const GbkText& className(int index) {
+  const auto& t = luckTables();
+  return index == 0 ? t.empty : t.lists[static_cast<std::size_t>(index) - 1].first;
+}
+
+// Penalties by class index (none, 大吉, 半吉, 吉, 凶, 大凶).
+constexpr int kPersonPenalty[6] = {0, 0, 1, 0, 12, 19};
+constexpr int kEarthPenalty[6] = {0, 0, 1, 0, 12, 17};
+constexpr int kTotalPenalty[6] = {0, 0, 1, 0, 11, 13};
+constexpr int kOuterPenalty[6] = {0, 0, 1, 0, 12, 17};
+
+inline int classOfNumber(int n) { return n < 100 ? luckTables().byNumber[static_cast<std::size_t>(n)] : 0; }
+
+// Talent number of a grid: the grid below 11, else its last digit with 0 as 10.
+inline int talentOf(int grid) {
+  if (grid < 11) return grid;
+  const int last = grid % 10;
+  return last == 0 ? 10 : last;
+}
+
+// Element id (1..5 = 土木火水金, 0 none) of a talent number.
+inline int elementIdOfNumber(long long n) {
+  switch (n) {
+    case 1: case 2: return 2;   // 木
+    case 3: case 4: return 3;   // 火
+    case 5: case 6: return 1;   // 土
+    case 7: case 8: return 5;   // 金
+    case 9: case 10: return 4;  // 水
+    default: return 0;
+  }
+}
+
+int verdictPenalty(std::string_view verdict) {
+  static const GbkText ji = gbk::lit("吉"), ping = gbk::lit("平"), xiong = gbk::lit("凶");
+  if (verdict == ping) return 2;
+  if (verdict == xiong) return 29;
+  (void)ji;
+  return 0;
+}
+
+struct InstalledTables {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<const ThreeTalentTable>> all;  // kept alive for readers
+  std::atomic<const ThreeTalentTable*> current{nullptr};
+  InstalledTables() {
+    all.push_back(std::make_unique<const ThreeTalentTable>());
+    current.store(all.back().get());
+  }
+};
+
+InstalledTables& installed() {
+  static InstalledTables t;
+  return t;
+}
+
+}  // namespace
+
+ThreeTalentTable::ThreeTalentTable(std::map<GbkText, ThreeTalentReading> rows) : rows_(rows.begin(), rows.end()) {
+  for (int h = 0; h < 6; ++h)
+    for (int p = 0; p < 6; ++p)
+      for (int e = 0; e < 6; ++e) {
+        const GbkText title = chartables::elementName(static_cast<ElementId>(h)) +
+                              chartables::elementName(static_cast<ElementId>(p)) +
+                              chartables::elementName(static_cast<ElementId>(e));
+        const ThreeTalentReading* r = find(title);
+        penalty_[h][p][e] = static_cast<std::uint8_t>(r ? verdictPenalty(r->verdict) : 0);
+      }
+}
+
+const ThreeTalentReading* ThreeTalentTable::find(std::string_view title) const {
+  const auto it = rows_.find(title);
+  return it == rows_.end() ? nullptr : &it->second;
+}
+
+void InstallThreeTalentTable(ThreeTalentTable table) {
+  auto& t = installed();
+  std::lock_guard lock(t.mutex);
+  t.all.push_back(std::make_unique<const ThreeTalentTable>(std::move(table)));
+  t.current.store(t.all.back().get(), std::memory_order_release);
+}
+
+const ThreeTalentTable& CurrentThreeTalentTable() { return *installed().current.load(std::memory_order_acquire); }
+
+FiveGrids ComputeFiveGrids(std::string_view name) {
+  const std::size_t len = name.size();
+  if (len != 4 && len != 6 && len != 8) return {};
+  int s[4] = {0, 0, 0, 0};
+  for (std::size_t i = 0; i < len / 2; ++i) s[i] = KangxiStrokes(name.substr(i * 2, 2));
+  const int a = s[0], b = s[1], c = s[2], d = s[3];
+  auto t = [](int v) { return std::to_string(v); };
+  switch (len) {
+    case 4: return {t(a + 1), t(b + 1), t(2), t(a + b), t(a + b)};
+    case 6: return {t(a + 1), t(b + c), t(c + 1), t(a + b + c), t(a + b)};
+    default: return {t(a + b), t(c + d), t(a + d), t(a + b + c + d), t(b + c)};
+  }
+}
+
+const GbkText& LuckClassOf(std::string_view gridText) {
+  return className(classIndexOfText(luckTables(), gridText));
+}
+
+std::array<GbkText, 5> TalentNumbers(const FiveGrids& g) {
+  auto talent = [](const GbkText& grid) -> GbkText {
+    const double n = LeadingNumber(grid);
+    if (n < 11.0) return grid;
+    const char last = grid.empty() ? '0' : grid.back();
+    return last == '0' ? GbkText("10") : GbkText(1, last);
+  };
+  return {talent(g.heaven), talent(g.person), talent(g.earth), talent(g.total), talent(g.outer)};
+}
+
+const GbkText& ElementOfNumber(long long number) {
+  return chartables::elementName(static_cast<ElementId>(elementIdOfNumber(number)));
+}
+
+ThreeTalentReading LookupThreeTalents(const ThreeTalentTable& table, std::string_view heaven,
+                                      std::string_view person, std::string_view earth) {
+  GbkText title;
+  title.append(heaven).append(person).append(earth);
+  const ThreeTalentReading* r = table.find(title);
+  return r ? *r : ThreeTalentReading{};
+}
+
+ThreeTalentReading LookupThreeTalents(std::string_view heaven, std::string_view person, std::string_view earth) {
+  return LookupThreeTalents(CurrentThreeTalentTable(), heaven, person, earth);
+}
+
+int ScoreNameValue(std::string_view name, const ThreeTalentTable& table) {
+  const std::size_t len = name.size();
+  const auto& lt = luckTables();
+  if (len != 4 && len != 6 && len != 8) {
+    // Empty grids: every class pads to "0" and the empty triple has no reading.
+    const int c = lt.ofEmpty;
+    return 100 - (kPersonPenalty[c] + kEarthPenalty[c] + kTotalPenalty[c] + kOuterPenalty[c] + table.penalty(0, 0, 0));
+  }
+  int s[4] = {0, 0, 0, 0};
+  const auto& index = chartables::kangxiIndex();
+  for (std::size_t i = 0; i < len / 2; ++i) {
+    const unsigned char lead = byteAt(name, i * 2);
+    s[i] = lead >= 0x80 ? index.valueOf(lead, byteAt(name, i * 2 + 1)) : 0;
+  }
+  const int a = s[0], b = s[1], c = s[2], d = s[3];
+  int heaven, earth, outer, total, person;
+  switch (len) {
+    case 4: heaven = a + 1, earth = b + 1, outer = 2, total = a + b, person = a + b; break;
+    case 6: heaven = a + 1, earth = b + c, outer = c + 1, total = a + b + c, person = a + b; break;
+    default: heaven = a + b, earth = c + d, outer = a + d, total = a + b + c + d, person = b + c; break;
+  }
+  int penalty = kPersonPenalty[classOfNumber(person)] + kEarthPenalty[classOfNumber(earth)] +
+                kTotalPenalty[classOfNumber(total)];
+  if (len != 4) penalty += kOuterPenalty[classOfNumber(outer)];
+  penalty += table.penalty(elementIdOfNumber(talentOf(heaven)), elementIdOfNumber(talentOf(person)),
+                           elementIdOfNumber(talentOf(earth)));
+  return 100 - penalty;
+}
+
+int ScoreNameValue(std::string_view name) { return ScoreNameValue(name, CurrentThreeTalentTable()); }
+
+GbkText ScoreName(std::string_view name) { return std::to_string(ScoreNameValue(name)); }
+
+GbkText ScoreLabel(std::string_view score) {
+  static const GbkText open = gbk::lit("【"), close = gbk::lit("分】");
+  GbkText out = open;
+  if (LeadingNumber(score) < 100.0) out += ' ';
+  out.append(score);
+  out += close;
+  return out;
+}
+
+NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view name) {
+  const FiveGrids g = ComputeFiveGrids(name);
+  GbkText grids;
+  grids.reserve(16);
+  grids.append(g.heaven).append(",").append(g.person).append(",").append(g.earth).append(",").append(g.outer)
+      .append(",").append(g.total);
+  return {std::to_string(rowNumber), GbkText(name), PinyinOf(name, true), ElementColumn(name),
+          ModernStrokeColumn(name), KangxiStrokeColumn(name), std::move(grids), ScoreName(name)};
+}
+
+const std::array<GbkText, 8>& NameDetailHeaders() {
+  static const std::array<GbkText, 8> headers = {gbk::lit("序号"), gbk::lit("名字"), gbk::lit("汉字拼音"),
+                                                 gbk::lit("汉字五行"), gbk::lit("汉字笔画"), gbk::lit("康熙笔画"),
+                                                 gbk::lit("五格"), gbk::lit("评分")};
+  return headers;
+}
+
+const std::array<std::pair<GbkText, GbkText>, 5>& LuckClassLists() { return luckTables().lists; }
+
+}  // namespace heduo

@@ -1,0 +1,85 @@
+// Five grids, the 81-number luck classes, the three talents and the name
+// score.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "engine/gbk_text.h"
+
+namespace heduo {
+
+// Grid texts in their stored order: heaven 天格, earth 地格, outer 外格,
+// total 总格, person 人格 (decimal, or all empty for an unusable name).
+struct FiveGrids {
+  GbkText heaven, earth, outer, total, person;
+};
+
+// Reading of an element triple (heaven, person, earth talent) as stored in
+// table SC: caption, verdict (吉 / 平 / 凶) and explanation with CR LF breaks.
+struct ThreeTalentReading {
+  GbkText caption, verdict, text;
+};
+
+// A read-only copy of table SC: title (e.g. 木火土) -> reading.
+class ThreeTalentTable {
+ public:
+  ThreeTalentTable() = default;
+  explicit ThreeTalentTable(std::map<GbkText, ThreeTalentReading> rows);
+  // The reading for the title, or nullptr when there is none.
+  const ThreeTalentReading* find(std::string_view title) const;
+  std::size_t size() const { return rows_.size(); }
+  // Verdict penalty of the triple of element ids (0 = none, 1..5 = 土木火水金).
+  int penalty(int heaven, int person, int earth) const { return penalty_[heaven][person][earth]; }
+
+ private:
+  std::map<GbkText, ThreeTalentReading, std::less<>> rows_;
+  std::uint8_t penalty_[6][6][6] = {};
+};
+
+// Installs the table every LookupThreeTalents / ScoreName reads from then on.
+// Safe while other threads score: earlier tables stay valid.
+void InstallThreeTalentTable(ThreeTalentTable table);
+// The table in use (an empty table until one is installed).
+const ThreeTalentTable& CurrentThreeTalentTable();
+
+// Grids of a 2-, 3- or 4-character name (by byte length 4, 6, 8).
+FiveGrids ComputeFiveGrids(std::string_view fullName);
+
+// "大吉", "半吉", "吉", "凶", "大凶" or the empty text.
+const GbkText& LuckClassOf(std::string_view gridText);
+
+// Talent numbers for heaven, person, earth, total, outer.
+std::array<GbkText, 5> TalentNumbers(const FiveGrids& grids);
+
+// 1,2 木; 3,4 火; 5,6 土; 7,8 金; 9,10 水; else empty.
+const GbkText& ElementOfNumber(long long number);
+
+// The SC reading of a triple, three empty texts when there is none.
+ThreeTalentReading LookupThreeTalents(std::string_view heaven, std::string_view person, std::string_view earth);
+ThreeTalentReading LookupThreeTalents(const ThreeTalentTable& table, std::string_view heaven,
+                                      std::string_view person, std::string_view earth);
+
+// The name score, 5 ... 100, as decimal text.
+GbkText ScoreName(std::string_view fullName);
+int ScoreNameValue(std::string_view fullName);
+int ScoreNameValue(std::string_view fullName, const ThreeTalentTable& table);
+
+// 【 95分】 below 100, 【100分】 at 100.
+GbkText ScoreLabel(std::string_view score);
+
+// The eight columns of a detailed name row: 序号, 名字, 汉字拼音, 汉字五行,
+// 汉字笔画, 康熙笔画, 五格 (heaven,person,earth,outer,total), 评分.
+using NameDetailRow = std::array<GbkText, 8>;
+NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view fullName);
+// Column headers of a detailed row.
+const std::array<GbkText, 8>& NameDetailHeaders();
+
+// The five luck-class lists in examination order, as texts of two-digit
+// numbers separated by the full-width comma.
+const std::array<std::pair<GbkText, GbkText>, 5>& LuckClassLists();
+
+}  // namespace heduo

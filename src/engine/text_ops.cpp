@@ -1,0 +1,209 @@
+#include "engine/text_ops.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/char_tables.h"
+#include "engine/random.h"
+
+namespace heduo {
+namespace {
+
+inline unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The values of the name's characters (fixed two-byte windows) joined by "-".
+template <typename F>
+GbkText joinColumn(std::string_view name, F&& valueOf) {
+  if (name.size() != 4 && name.size() != 6 && name.size() != 8) return {};
+  GbkText out;
+  for (std::size_t i = 0; i < name.size(); i += 2) {
+    if (i) out += '-';
+    out += valueOf(name.substr(i, 2));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsChineseChar(std::string_view text) {
+  std::size_t nonBlank = 0;
+  for (char c : text)
+    if (c != ' ') ++nonBlank;
+  if (nonBlank <= 1 || text.size() < 2) return false;
+  const unsigned char lead = byteAt(text, 0), trail = byteAt(text, 1);
+  return lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
+}
+
+GbkText ToFullWidth(std::string_view text) {
+  GbkText out;
+  out.reserve(text.size() * 2);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = byteAt(text, i);
+    if (b >= 0x80) {
+      const std::size_t len = i + 1 < text.size() ? 2 : 1;
+      out.append(text.substr(i, len));
+      i += len;
+      continue;
+    }
+    if (b == ' ') {
+      out += "\xA1\xA1";
+    } else if (b == '~') {
+      out += "\xA1\xAB";
+    } else if (b >= 0x21 && b <= 0x7D) {
+      out += '\xA3';
+      out += static_cast<char>(b | 0x80);
+    } else {
+      out += static_cast<char>(b);
+    }
+    ++i;
+  }
+  return out;
+}
+
+GbkText ToHalfWidth(std::string_view text) {
+  GbkText out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = byteAt(text, i);
+    if (b < 0x80 || i + 1 >= text.size()) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const unsigned char t = byteAt(text, i + 1);
+    if (b == 0xA1 && t == 0xA1) {
+      out += ' ';
+    } else if (b == 0xA1 && t == 0xAB) {
+      out += '~';
+    } else if (b == 0xA3 && t >= 0xA1 && t <= 0xFD) {
+      out += static_cast<char>(t & 0x7F);
+    } else {
+      out += static_cast<char>(b);
+      out += static_cast<char>(t);
+    }
+    i += 2;
+  }
+  return out;
+}
+
+std::vector<GbkText> SplitChars(std::string_view text) {
+  const GbkText half = ToHalfWidth(text);
+  std::vector<GbkText> pieces;
+  pieces.reserve(half.size());
+  forEachChar(half, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  return pieces;
+}
+
+GbkText PinyinOf(std::string_view text, bool spaced) {
+  const GbkText full = ToFullWidth(text);
+  GbkText out;
+  out.reserve(full.size() * 3);
+  for (std::size_t i = 0; i + 1 < full.size(); i += 2) {
+    const std::string_view piece(full.data() + i, 2);
+    if (IsChineseChar(piece)) {
+      out += chartables::pinyin(chartables::gb2312Index(byteAt(piece, 0), byteAt(piece, 1)));
+      if (spaced) out += ' ';
+    } else {
+      out += ToHalfWidth(piece);
+    }
+  }
+  return out;
+}
+
+int KangxiStrokes(std::string_view text) {
+  if (text.size() == 2 && byteAt(text, 0) >= 0x80)
+    return chartables::kangxiIndex().valueOf(byteAt(text, 0), byteAt(text, 1));
+  if (text.size() < 2 || byteAt(text, 0) < 0x80) return 0;  // the lists hold Chinese characters only
+  int value = 0;
+  for (const auto& list : chartables::kangxiStrokeLists())
+    if (containsWholeChars(list.chars, text)) value = list.value;
+  return value;
+}
+
+int ModernStrokes(std::string_view text) {
+  if (text.size() < 2) return -1;
+  const int index = chartables::gb2312Index(byteAt(text, 0), byteAt(text, 1));
+  return index < 0 ? -1 : chartables::modernStrokes(index);
+}
+
+const GbkText& ElementOf(std::string_view text) {
+  auto id = ElementId::None;
+  if (text.size() == 2 && byteAt(text, 0) >= 0x80) {
+    id = static_cast<ElementId>(chartables::elementIndex().valueOf(byteAt(text, 0), byteAt(text, 1)));
+  } else if (text.size() > 2 && byteAt(text, 0) >= 0x80) {
+    const auto& lists = chartables::elementLists();
+    for (std::size_t k = 0; k < lists.size(); ++k)
+      if (containsWholeChars(lists[k], text)) id = static_cast<ElementId>(k + 1);
+  }
+  return chartables::elementName(id);
+}
+
+GbkText ElementColumn(std::string_view name) {
+  return joinColumn(name, [](std::string_view c) { return ElementOf(c); });
+}
+
+GbkText ModernStrokeColumn(std::string_view name) {
+  return joinColumn(name, [](std::string_view c) { return std::to_string(ModernStrokes(c)); });
+}
+
+GbkText KangxiStrokeColumn(std::string_view name) {
+  return joinColumn(name, [](std::string_view c) { return std::to_string(KangxiStrokes(c)); });
+}
+
+GbkText ReplacePairs(std::string_view text, const std::vector<std::pair<GbkText, GbkText>>& pairs) {
+  GbkText current(text);
+  std::size_t used = 0;
+  for (const auto& [from, to] : pairs) {
+    if (++used > 5) break;
+    if (from.empty()) continue;
+    std::string lowered(current.size(), '\0');
+    for (std::size_t i = 0; i < current.size(); ++i) lowered[i] = lowerAscii(current[i]);
+    std::string needle(from.size(), '\0');
+    for (std::size_t i = 0; i < from.size(); ++i) needle[i] = lowerAscii(from[i]);
+    GbkText out;
+    out.reserve(current.size());
+    std::size_t pos = 0;
+    for (std::size_t hit = lowered.find(needle); hit != std::string::npos; hit = lowered.find(needle, pos)) {
+      out.append(current, pos, hit - pos);
+      out += to;
+      pos = hit + needle.size();
+    }
+    out.append(current, pos, std::string::npos);
+    current = std::move(out);
+  }
+  return current;
+}
+
+GbkText PickPoolChar(std::string_view pool) {
+  const auto half = static_cast<std::int64_t>(pool.size() / 2);
+  const std::int64_t n = random::uniform(1, half);  // an empty pool draws from 0 .. 1
+  const std::int64_t start = (n % 2 == 0) ? n + 1 : n + 10;  // 1-based byte position
+  const auto offset = static_cast<std::size_t>(start - 1);
+  if (offset >= pool.size()) return {};
+  return GbkText(pool.substr(offset, 2));
+}
+
+double LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::size_t j = i;
+  if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+  const std::size_t digitsStart = j;
+  while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+  std::size_t end = j;
+  if (j < text.size() && text[j] == '.') {
+    std::size_t k = j + 1;
+    while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+    if (k > j + 1 || j > digitsStart) end = k;
+  }
+  if (end == digitsStart || (end == digitsStart + 1 && text[digitsStart] == '.')) return 0.0;
+  return std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr);
+}
+
+}  // namespace heduo

@@ -1,0 +1,106 @@
+// Runs the heduo-cli program as a person or a script would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs heduo-cli with the arguments (already shell-quoted where needed).
+Result run(const std::string& args, const heduo::test::TempFolder& folder) {
+  const auto errFile = folder.path() / "stderr.txt";
+  const std::string command = std::string(HEDUO_CLI) + " " + args + " 2>" + errFile.string();
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errFile);
+  std::stringstream ss;
+  ss << err.rdbuf();
+  r.err = ss.str();
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) out.push_back(line);
+  return out;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  std::string dataDir() const { return "--data-dir '" + folder.path().string() + "/d'"; }
+  heduo::test::TempFolder folder;
+};
+
+TEST_F(Cli, RowPrintsTheEightColumns) {
+  const Result r = run(dataDir() + " row 王浩 欧阳修文", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].rfind("1\t王浩\twang hao \t土-水\t4-10\t4-11\t5,15,12,2,15\t", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[1].rfind("2\t欧阳修文\tou yang xiu wen \t", 0), 0u) << rows[1];
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "d" / "data" / "data.dll"));
+}
+
+TEST_F(Cli, GlobalOptionsMayFollowTheCommand) {
+  const Result before = run(dataDir() + " row 王浩", folder);
+  const Result after = run("row 王浩 " + dataDir(), folder);
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(before.out, after.out);
+}
+
+TEST_F(Cli, ScoreShowsGridsTalentsAndScore) {
+  const Result r = run(dataDir() + " score 王浩", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* expected : {"天格\t5\t大吉", "人格\t15\t大吉", "地格\t12\t凶", "外格\t2\t大凶", "总格\t15\t大吉",
+                               "三才\t土土木\t"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+  const Result row = run(dataDir() + " row 王浩", folder);
+  const std::string score = row.out.substr(row.out.rfind('\t') + 1);
+  EXPECT_NE(r.out.find("评分\t" + score), std::string::npos);
+}
+
+TEST_F(Cli, CharsListsEveryGb2312Character) {
+  const Result r = run("chars", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 6763u);
+  EXPECT_EQ(rows.front().rfind("啊\ta\t10\t", 0), 0u) << rows.front();
+  EXPECT_EQ(rows.back().rfind("齄\tzha\t23\t", 0), 0u) << rows.back();
+}
+
+TEST_F(Cli, BadInputGetsOneLineAndStatusTwo) {
+  const std::string cases[] = {
+      "row ''",              // empty name
+      "row Wang",            // Latin letters
+      "row $'\\xff\\xfe'",   // invalid UTF-8
+      "row 王浩 'a b'",       // one bad name among good ones
+      "score",               // missing name
+      "frobnicate",          // unknown command
+      "row --data-dir",      // option without its folder
+  };
+  for (const auto& args : cases) {
+    const Result direct = run(dataDir() + " " + args, folder);
+    EXPECT_EQ(direct.status, 2) << args;
+    EXPECT_EQ(lines(direct.err).size(), 1u) << args << ": " << direct.err;
+    EXPECT_TRUE(direct.out.empty()) << args;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "engine/char_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/text_ops.h"
+#include "support/test_support.h"
+
+namespace heduo {
+namespace {
+
+using test::G;
+using test::U;
+
+TEST(CharTables, LastListHoldingACharacterDecides) {
+  // 干 in the lists for 3 and 13, 千 in 3 and 24: the later list wins.
+  const LastWinsIndex index({{3, G("干千三")}, {13, G("干")}, {24, G("王千")}, {30, "ab\r\n"}});
+  auto value = [&](const char* ch) {
+    const GbkText g = G(ch);
+    return index.valueOf(static_cast<std::uint8_t>(g[0]), static_cast<std::uint8_t>(g[1]));
+  };
+  EXPECT_EQ(value("干"), 13);
+  EXPECT_EQ(value("千"), 24);
+  EXPECT_EQ(value("三"), 3);
+  EXPECT_EQ(value("王"), 24);
+  EXPECT_EQ(value("浩"), 0);
+}
+
+TEST(CharTables, WholeCharacterSearchNeverPairsAcrossCharacters) {
+  // The search starts only at character boundaries: the trail byte of one
+  // character and the lead byte of the next never form a hit.
+  const GbkText text = "\xB0\xA1\xB0\xA2";  // 啊阿
+  EXPECT_TRUE(containsWholeChars(text, "\xB0\xA2"));
+  EXPECT_FALSE(containsWholeChars(text, "\xA1\xB0"));
+  EXPECT_TRUE(containsWholeChars("a" + text, "\xB0\xA1"));
+  EXPECT_FALSE(containsWholeChars(text, ""));
+}
+
+TEST(CharTables, StrokeListsAreTheThirtyTwoValuesInOrder) {
+  const auto& lists = chartables::kangxiStrokeLists();
+  ASSERT_EQ(lists.size(), 32u);
+  std::vector<int> values;
+  for (const auto& l : lists) values.push_back(l.value);
+  std::vector<int> expected;
+  for (int v = 1; v <= 30; ++v) expected.push_back(v);
+  expected.push_back(32);
+  expected.push_back(33);
+  EXPECT_EQ(values, expected);
+  // The one-stroke list is exactly 一 and 乙.
+  EXPECT_EQ(std::set<GbkText>({lists[0].chars.substr(0, 2), lists[0].chars.substr(2, 2)}),
+            std::set<GbkText>({G("一"), G("乙")}));
+  EXPECT_EQ(lists[0].chars.size(), 4u);
+}
+
+TEST(CharTables, EveryGb2312CharacterHasACountAnElementAndAReading) {
+  int characters = 0;
+  std::array<int, 6> perElement{};
+  for (int index = 0; index < chartables::kGb2312Count; ++index) {
+    const char ch[2] = {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
+    const std::string_view c(ch, 2);
+    if (gbk::decodePair(static_cast<std::uint8_t>(ch[0]), static_cast<std::uint8_t>(ch[1])) == 0) {
+      EXPECT_EQ(ModernStrokes(c), 0);
+      continue;
+    }
+    ++characters;
+    EXPECT_GT(KangxiStrokes(c), 0) << U(c);
+    EXPECT_GT(ModernStrokes(c), 0) << U(c);
+    EXPECT_FALSE(chartables::pinyin(index).empty()) << U(c);
+    EXPECT_FALSE(ElementOf(c).empty()) << U(c);
+    ++perElement[static_cast<std::size_t>(chartables::elementIndex().valueOf(
+        static_cast<std::uint8_t>(ch[0]), static_cast<std::uint8_t>(ch[1])))];
+  }
+  EXPECT_EQ(characters, 6763);
+  EXPECT_EQ(perElement[0], 0);
+  for (int e = 1; e <= 5; ++e) EXPECT_GT(perElement[static_cast<std::size_t>(e)], 300) << e;
+}
+
+TEST(CharTables, PinyinIsLowerCaseToneless) {
+  for (int index = 0; index < chartables::kGb2312Count; ++index)
+    for (char c : chartables::pinyin(index)) ASSERT_TRUE(c >= 'a' && c <= 'z') << index;
+}
+
+}  // namespace
+}  // namespace heduo

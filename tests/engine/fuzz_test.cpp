@@ -1,0 +1,80 @@
+// Random byte strings through every text operation: nothing may crash (the
+// sanitizer build runs this too) and the operations keep their invariants.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/gbk_text.h"
+#include "engine/number_meanings.h"
+#include "engine/numerology.h"
+#include "engine/text_ops.h"
+
+namespace heduo {
+namespace {
+
+std::string randomBytes(std::mt19937& rng) {
+  std::uniform_int_distribution<int> len(0, 12), byte(0, 255), kind(0, 3);
+  std::string s;
+  const int n = len(rng);
+  for (int i = 0; i < n; ++i) {
+    // Bias towards GBK lead and trail bytes so that real characters appear.
+    const int k = kind(rng);
+    s += static_cast<char>(k == 0 ? 0xB0 + byte(rng) % 0x48 : k == 1 ? 0xA1 + byte(rng) % 0x5E : byte(rng));
+  }
+  return s;
+}
+
+bool isValidUtf8(const std::string& s) { return gbk::fromUtf8(s).has_value() || s.find("\xEF\xBF\xBD") != std::string::npos; }
+
+TEST(TextFuzz, HundredThousandRandomTexts) {
+  std::mt19937 rng(20261213);
+  const std::vector<std::pair<GbkText, GbkText>> pairs = {{"<BR>", "\r\n"}, {"\xB0", "x"}, {"", "y"}};
+  for (int i = 0; i < 100000; ++i) {
+    const std::string s = randomBytes(rng);
+    const std::string t = randomBytes(rng);
+
+    const std::string utf8 = gbk::toUtf8(s);
+    ASSERT_TRUE(isValidUtf8(utf8));
+    if (gbk::isValid(s)) {
+      ASSERT_EQ(gbk::fromUtf8(utf8).value_or("<failed>"), s);
+    }
+    (void)gbk::fromUtf8(s);
+    (void)gbk::lit(s);
+
+    (void)IsChineseChar(s);
+    const GbkText full = ToFullWidth(s);
+    (void)ToHalfWidth(full);
+    GbkText joined;
+    for (const auto& piece : SplitChars(s)) joined += piece;
+    ASSERT_EQ(joined, ToHalfWidth(s));
+    (void)PinyinOf(s, true);
+    (void)PinyinOf(s, false);
+    const int kangxi = KangxiStrokes(s);
+    ASSERT_TRUE(kangxi >= 0 && kangxi <= 33);
+    const int modern = ModernStrokes(s);
+    ASSERT_TRUE(modern >= -1 && modern <= 40);
+    (void)ElementOf(s);
+    (void)ElementColumn(s);
+    (void)ModernStrokeColumn(s);
+    (void)KangxiStrokeColumn(s);
+    (void)ReplacePairs(s, {{t, s}, {"<BR>", "\r\n"}});
+    (void)ReplacePairs(s, pairs);
+    const GbkText drawn = PickPoolChar(s);
+    ASSERT_LE(drawn.size(), 2u);
+    (void)LeadingNumber(s);
+
+    const FiveGrids g = ComputeFiveGrids(s);
+    (void)LuckClassOf(s);
+    (void)LuckClassOf(g.total);
+    (void)TalentNumbers(g);
+    const int score = ScoreNameValue(s);
+    ASSERT_TRUE(score >= 5 && score <= 100);
+    (void)ScoreLabel(s);
+    (void)MakeNameDetailRow(i, s);
+    (void)LookupThreeTalents(s, t, s);
+    (void)NumberMeaning(static_cast<long long>(LeadingNumber(s)));
+  }
+}
+
+}  // namespace
+}  // namespace heduo

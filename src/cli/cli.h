@@ -43,14 +43,22 @@ struct Command {
   const char* name;
   const char* usage;
   Handler run;
+  int order = 0;  // place in the help listing
 };
 
-// Every command of the tool, in the order the help lists them.
+// Every registered command, in help order.
 const std::vector<Command>& commands();
 
-// Engine commands.
-int runRow(const Context&, const std::vector<std::string>&);
-int runScore(const Context&, const std::vector<std::string>&);
-int runChars(const Context&, const std::vector<std::string>&);
+// Registers a command at start-up; use through HEDUO_CLI_COMMAND in the file
+// that implements it.
+struct CommandRegistrar {
+  explicit CommandRegistrar(Command command);
+};
+
+#define HEDUO_CLI_CONCAT_(a, b) a##b
+#define HEDUO_CLI_CONCAT(a, b) HEDUO_CLI_CONCAT_(a, b)
+// HEDUO_CLI_COMMAND(order, "name", "usage line", handler)
+#define HEDUO_CLI_COMMAND(order, name, usage, handler) \
+  static const ::heduo::cli::CommandRegistrar HEDUO_CLI_CONCAT(registrar_, __LINE__)({name, usage, handler, order})
 
 }  // namespace heduo::cli

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "app/data_folder.h"
@@ -8,14 +9,23 @@
 
 namespace heduo::cli {
 
-const std::vector<Command>& commands() {
-  static const std::vector<Command> all = {
-      {"row", "row NAME...       one detailed row per name (tab-separated)", runRow},
-      {"score", "score NAME        the grids, classes, three talents and score of a name", runScore},
-      {"chars", "chars             pinyin, strokes and element of every GB2312 character", runChars},
-  };
+namespace {
+
+std::vector<Command>& registry() {
+  static std::vector<Command> all;
   return all;
 }
+
+}  // namespace
+
+CommandRegistrar::CommandRegistrar(Command command) {
+  auto& all = registry();
+  all.insert(std::upper_bound(all.begin(), all.end(), command,
+                              [](const Command& a, const Command& b) { return a.order < b.order; }),
+             command);
+}
+
+const std::vector<Command>& commands() { return registry(); }
 
 bool Context::openStore(store::LocalStore& s) const {
   if (!s.OpenStore(app::StoreFile(dataFolder))) {
@@ -62,8 +72,6 @@ std::optional<GbkText> parseName(const Context& ctx, std::string_view utf8) {
 namespace {
 
 std::string u8(std::string_view gbkText) { return gbk::toUtf8(gbkText); }
-
-}  // namespace
 
 int runRow(const Context& ctx, const std::vector<std::string>& args) {
   if (args.empty()) return ctx.badInput("row needs at least one name");
@@ -124,5 +132,11 @@ int runChars(const Context& ctx, const std::vector<std::string>& args) {
   }
   return kOk;
 }
+
+}  // namespace
+
+HEDUO_CLI_COMMAND(10, "row", "row NAME...       one detailed row per name (tab-separated)", runRow);
+HEDUO_CLI_COMMAND(11, "score", "score NAME        the grids, classes, three talents and score of a name", runScore);
+HEDUO_CLI_COMMAND(12, "chars", "chars             pinyin, strokes and element of every GB2312 character", runChars);
 
 }  // namespace heduo::cli

@@ -8,15 +8,16 @@
 
 namespace heduo {
 
-LastWinsIndex::LastWinsIndex() : values_(new std::uint8_t[0x10000]()) {}
+LastWinsIndex::LastWinsIndex() : values_(new std::uint8_t[0x10000]()), lists_(new std::uint32_t[0x10000]()) {}
 
 LastWinsIndex::LastWinsIndex(const std::vector<std::pair<int, GbkText>>& lists) : LastWinsIndex() {
-  for (const auto& [value, chars] : lists) {
+  for (std::size_t k = 0; k < lists.size() && k < 32; ++k) {
+    const auto& [value, chars] = lists[k];
     forEachChar(chars, [&, v = value](std::string_view piece) {
       if (piece.size() == 2) {
-        const auto lead = static_cast<unsigned char>(piece[0]);
-        const auto trail = static_cast<unsigned char>(piece[1]);
-        values_[lead << 8 | trail] = static_cast<std::uint8_t>(v);
+        const auto code = static_cast<unsigned char>(piece[0]) << 8 | static_cast<unsigned char>(piece[1]);
+        values_[code] = static_cast<std::uint8_t>(v);
+        lists_[code] |= std::uint32_t{1} << k;
       }
     });
   }

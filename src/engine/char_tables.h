@@ -31,11 +31,15 @@ class LastWinsIndex {
  public:
   LastWinsIndex();
   // lists: (value, characters) in examination order. Values must fit a byte.
+  // At most 32 lists.
   explicit LastWinsIndex(const std::vector<std::pair<int, GbkText>>& lists);
   int valueOf(std::uint8_t lead, std::uint8_t trail) const { return values_[lead << 8 | trail]; }
+  // Bit k is set when list k (in examination order) holds the character.
+  std::uint32_t listsHolding(std::uint8_t lead, std::uint8_t trail) const { return lists_[lead << 8 | trail]; }
 
  private:
   std::unique_ptr<std::uint8_t[]> values_;
+  std::unique_ptr<std::uint32_t[]> lists_;
 };
 
 // Calls f(piece) for every whole character of text: two bytes for a byte of

@@ -120,9 +120,12 @@ int KangxiStrokes(std::string_view text) {
   if (text.size() == 2 && byteAt(text, 0) >= 0x80)
     return chartables::kangxiIndex().valueOf(byteAt(text, 0), byteAt(text, 1));
   if (text.size() < 2 || byteAt(text, 0) < 0x80) return 0;  // the lists hold Chinese characters only
+  // A longer text: only lists holding its first character can hold it whole.
+  const auto& lists = chartables::kangxiStrokeLists();
+  std::uint32_t candidates = chartables::kangxiIndex().listsHolding(byteAt(text, 0), byteAt(text, 1));
   int value = 0;
-  for (const auto& list : chartables::kangxiStrokeLists())
-    if (containsWholeChars(list.chars, text)) value = list.value;
+  for (std::size_t k = 0; candidates != 0; ++k, candidates >>= 1)
+    if ((candidates & 1) && containsWholeChars(lists[k].chars, text)) value = lists[k].value;
   return value;
 }
 
@@ -138,8 +141,9 @@ const GbkText& ElementOf(std::string_view text) {
     id = static_cast<ElementId>(chartables::elementIndex().valueOf(byteAt(text, 0), byteAt(text, 1)));
   } else if (text.size() > 2 && byteAt(text, 0) >= 0x80) {
     const auto& lists = chartables::elementLists();
-    for (std::size_t k = 0; k < lists.size(); ++k)
-      if (containsWholeChars(lists[k], text)) id = static_cast<ElementId>(k + 1);
+    std::uint32_t candidates = chartables::elementIndex().listsHolding(byteAt(text, 0), byteAt(text, 1));
+    for (std::size_t k = 0; candidates != 0; ++k, candidates >>= 1)
+      if ((candidates & 1) && containsWholeChars(lists[k], text)) id = static_cast<ElementId>(k + 1);
   }
   return chartables::elementName(id);
 }

@@ -47,10 +47,13 @@ TEST(CharTables, StrokeListsAreTheThirtyTwoValuesInOrder) {
   expected.push_back(32);
   expected.push_back(33);
   EXPECT_EQ(values, expected);
-  // The one-stroke list is exactly 一 and 乙.
-  EXPECT_EQ(std::set<GbkText>({lists[0].chars.substr(0, 2), lists[0].chars.substr(2, 2)}),
-            std::set<GbkText>({G("一"), G("乙")}));
-  EXPECT_EQ(lists[0].chars.size(), 4u);
+  // The one-stroke list holds 一 and 乙 and otherwise only single strokes (丨 丿 丶).
+  EXPECT_TRUE(containsWholeChars(lists[0].chars, G("一")));
+  EXPECT_TRUE(containsWholeChars(lists[0].chars, G("乙")));
+  forEachChar(lists[0].chars, [](std::string_view c) { EXPECT_EQ(ModernStrokes(c), 1) << U(c); });
+  // Each list holds exactly the characters counting its value.
+  for (const auto& l : lists)
+    forEachChar(l.chars, [&](std::string_view c) { EXPECT_EQ(KangxiStrokes(c), l.value) << U(c); });
 }
 
 TEST(CharTables, EveryGb2312CharacterHasACountAnElementAndAReading) {

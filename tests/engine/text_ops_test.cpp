@@ -130,8 +130,8 @@ TEST(TextOps, NameColumns) {
   EXPECT_EQ(U(ElementColumn(G("王浩"))), "土-水");
   EXPECT_EQ(ModernStrokeColumn(G("王浩")), "4-10");
   EXPECT_EQ(KangxiStrokeColumn(G("王浩")), "4-11");
-  EXPECT_EQ(KangxiStrokeColumn(G("欧阳修文")).size() > 0, true);
-  EXPECT_EQ(std::count(KangxiStrokeColumn(G("欧阳修文")).begin(), KangxiStrokeColumn(G("欧阳修文")).end(), '-'), 3);
+  EXPECT_EQ(KangxiStrokeColumn(G("欧阳修文")), "15-17-10-4");
+  EXPECT_EQ(U(ElementColumn(G("王浩然"))), "土-水-" + U(ElementOf(G("然"))));
   // A non-GB2312 character gives -1, which stands beside the separator.
   EXPECT_EQ(ModernStrokeColumn(G("王張")), "4--1");
   // A character without an element leaves its place empty.

@@ -9,45 +9,40 @@ namespace {
 
 using namespace heduo;
 
-std::filesystem::path benchStoreFile() {
-  return std::filesystem::temp_directory_path() / "heduo-bench" / "data" / "data.dll";
+// Opens a fresh store in a scratch folder; false (and the benchmark skipped)
+// when it cannot be opened.
+bool openFreshStore(store::LocalStore& s, benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "heduo-bench";
+  std::filesystem::remove_all(folder);
+  if (s.OpenStore(folder / "data" / "data.dll")) return true;
+  state.SkipWithError(s.LastError().c_str());
+  return false;
+}
+
+bool addFavourite(store::RecordSet& rs, const GbkText& name) {
+  return rs.OpenRecords("mz", store::SourceKind::Table) && rs.AddRecord() && rs.WriteField(1, name) && rs.SaveRecord();
 }
 
 void BM_StoreAddFavourite(benchmark::State& state) {
-  std::filesystem::remove_all(benchStoreFile().parent_path().parent_path());
   store::LocalStore s;
-  if (!s.OpenStore(benchStoreFile())) {
-    state.SkipWithError(s.LastError().c_str());
-    return;
-  }
+  if (!openFreshStore(s, state)) return;
   const GbkText name = gbk::lit("王浩然");
   store::RecordSet rs;
   rs.BindRecords(s);
   for (auto _ : state) {
-    const bool ok = rs.OpenRecords("mz", store::SourceKind::Table) && rs.AddRecord() && rs.WriteField(1, name) &&
-                    rs.SaveRecord();
-    if (!ok) state.SkipWithError("add failed");
+    if (!addFavourite(rs, name)) state.SkipWithError("add failed");
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StoreAddFavourite)->Iterations(200);
 
 void BM_StoreListFavourites(benchmark::State& state) {
-  std::filesystem::remove_all(benchStoreFile().parent_path().parent_path());
   store::LocalStore s;
-  if (!s.OpenStore(benchStoreFile())) {
-    state.SkipWithError(s.LastError().c_str());
-    return;
-  }
+  if (!openFreshStore(s, state)) return;
   const GbkText name = gbk::lit("王浩然");
   store::RecordSet rs;
   rs.BindRecords(s);
-  for (int i = 0; i < state.range(0); ++i) {
-    rs.OpenRecords("mz", store::SourceKind::Table);
-    rs.AddRecord();
-    rs.WriteField(1, name);
-    rs.SaveRecord();
-  }
+  for (int i = 0; i < state.range(0); ++i) addFavourite(rs, name);
   for (auto _ : state) {
     rs.OpenRecords("mz", store::SourceKind::Table);
     rs.MoveFirst();

@@ -1,6 +1,8 @@
 // The local store's favourite operations: add one name durably, list all.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "data/local_store.h"
@@ -12,7 +14,8 @@ using namespace heduo;
 // Opens a fresh store in a scratch folder; false (and the benchmark skipped)
 // when it cannot be opened.
 bool openFreshStore(store::LocalStore& s, benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() / "heduo-bench";
+  // One folder per process: benchmarks may run side by side.
+  const auto folder = std::filesystem::temp_directory_path() / ("heduo-bench-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   if (s.OpenStore(folder / "data" / "data.dll")) return true;
   state.SkipWithError(s.LastError().c_str());

@@ -1,0 +1,39 @@
+// One running copy per data folder: the first copy holds an exclusive lock
+// on a file in the folder's "data" subfolder for as long as it runs. The
+// operating system drops the lock when the process ends, however it ends,
+// so a crash never leaves a stale lock behind.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace heduo::app {
+
+class InstanceLock {
+ public:
+  enum class Status {
+    Acquired,     // this copy is the only one
+    HeldElsewhere,// another copy holds the folder
+    Unavailable,  // the lock file cannot be made (see Error())
+  };
+
+  InstanceLock() = default;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  ~InstanceLock();
+
+  // Tries to take the lock of the data folder without waiting.
+  Status Acquire(const std::filesystem::path& dataFolder);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+  // A sentence (UTF-8) about the last Unavailable answer.
+  const std::string& Error() const { return error_; }
+
+  static std::filesystem::path LockFile(const std::filesystem::path& dataFolder);
+
+ private:
+  int fd_ = -1;
+  std::string error_;
+};
+
+}  // namespace heduo::app

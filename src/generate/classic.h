@@ -1,0 +1,98 @@
+// The classic generator: one candidate per tick drawn at random from the
+// character pool of the baby's sex, optionally restricted by element, with a
+// fixed character, a score threshold and a filter against names already
+// shown in this run.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/process_state.h"
+#include "engine/gbk_text.h"
+
+namespace heduo::generate {
+
+enum class Sex { Male, Female };
+
+// The constant character pools (GBK, no separators): 995 characters for
+// boys and 416 for girls.
+const GbkText& MalePool();
+const GbkText& FemalePool();
+const GbkText& SexPool(Sex sex);
+
+// Appends every character of the sex pool, once, to the pool of its element
+// (characters without an element go nowhere). The pools only ever grow, so a
+// second fill repeats the same characters after the first ones.
+void FillElementPools(app::ElementPools& pools, std::string_view sexPool);
+
+// Which given character the fixed character replaces.
+enum class FixedPosition { FirstGiven, SecondGiven };
+
+// The live state of the generation options at the moment of a tick.
+struct ClassicOptions {
+  Sex sex = Sex::Male;
+  int length = 3;  // whole name with a one-character family name: 2 or 3
+
+  // Three-character names only.
+  bool restrictSecond = false;
+  app::Element secondElement = app::Element::Metal;
+  bool restrictThird = false;
+  app::Element thirdElement = app::Element::Metal;
+  bool useFixed = false;
+  FixedPosition fixedPosition = FixedPosition::FirstGiven;
+  GbkText fixedChar;  // one Chinese character
+
+  bool useThreshold = false;
+  double threshold = 90;  // only scores strictly above it are listed
+};
+
+enum class TickOutcome {
+  Listed,          // the row is to be appended to the list
+  BelowThreshold,  // the score is not above the threshold
+  AlreadySeen,     // a three-character draw already shown in this run
+};
+
+struct TickResult {
+  TickOutcome outcome = TickOutcome::Listed;
+  GbkText name;   // family name + given name
+  GbkText label;  // ScoreLabel of the name's score
+  GbkText row() const { return name + label; }
+};
+
+// One tick: draws a given name with the process-wide random generator,
+// prepends the family name, scores it and filters it. Two-character names
+// use neither the element restriction, the fixed character nor `seen`;
+// three-character names are added to `seen` when they pass the threshold and
+// are listed only when that addition was new. A restricted position whose
+// element pool is still empty has the pools filled from the sex pool first,
+// so a three-character draw never loses a character.
+TickResult ClassicTick(const ClassicOptions& options, std::string_view surname, app::ElementPools& pools,
+                       app::SeenNames& seen);
+
+// The score shown in a label such as 【 95分】 (the three bytes after 【).
+double LabelScore(std::string_view label);
+
+// Runs ticks until `count` rows are listed or `patience` draws in a row list
+// nothing (the options then leave no or almost no name to list).
+struct ClassicRun {
+  std::vector<GbkText> rows;
+  long long draws = 0;
+  bool gaveUp = false;
+};
+ClassicRun RunClassic(const ClassicOptions& options, std::string_view surname, app::ElementPools& pools,
+                      app::SeenNames& seen, std::size_t count, long long patience = 100000);
+
+// Checks of what a person typed into the generation options.
+enum class SurnameProblem { None, Empty, NotChinese, TooLong };
+// A family name is one or two Chinese characters.
+SurnameProblem CheckSurname(std::string_view surname);
+
+// The threshold as a whole number from 0 to 100 (blanks around allowed).
+std::optional<int> ParseThreshold(std::string_view text);
+
+// True for exactly one Chinese character.
+bool IsOneChineseChar(std::string_view text);
+
+}  // namespace heduo::generate

@@ -1,0 +1,334 @@
+// The classic generator: pools, element pools and what one tick lists.
+#include "generate/classic.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/birth_input.h"
+#include "engine/numerology.h"
+#include "engine/random.h"
+#include "engine/text_ops.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace heduo;
+using namespace heduo::generate;
+using heduo::test::G;
+using heduo::test::U;
+
+std::vector<GbkText> chars(std::string_view pool) { return SplitChars(pool); }
+
+// The characters a draw from the pool can give: PickPoolChar's start bytes
+// n + 1 (n even) and n + 10 (n odd) for n = 1 ... half the byte length.
+std::set<GbkText> reachable(std::string_view pool) {
+  const auto all = chars(pool);
+  std::set<GbkText> out;
+  for (std::size_t n = 1; n <= all.size(); ++n) {
+    const std::size_t index = (n % 2 == 0 ? n : n + 9) / 2;
+    if (index < all.size()) out.insert(all[index]);
+  }
+  return out;
+}
+
+int scoreOf(const GbkText& name) { return ScoreNameValue(name); }
+
+class Classic : public ::testing::Test {
+ protected:
+  void SetUp() override { random::seed(20240512); }
+  // Runs n ticks and counts the outcomes.
+  std::vector<TickResult> ticks(const ClassicOptions& o, std::string_view surname, int n) {
+    std::vector<TickResult> out;
+    for (int i = 0; i < n; ++i) out.push_back(ClassicTick(o, surname, pools, seen));
+    return out;
+  }
+  app::ElementPools pools;
+  app::SeenNames seen;
+};
+
+TEST(ClassicPools, HoldTheirCharactersOnceEach) {
+  struct Case {
+    const GbkText& pool;
+    std::size_t size, reachable;
+    const char *first, *second, *lastReachable, *last;
+  } cases[] = {{MalePool(), 995, 502, "安", "邦", "荐", "岑迪"}, {FemalePool(), 416, 212, "爱", "傲", "瑶", "苗草"}};
+  for (const auto& c : cases) {
+    const auto all = chars(c.pool);
+    ASSERT_EQ(all.size(), c.size);
+    EXPECT_EQ(std::set<GbkText>(all.begin(), all.end()).size(), c.size);
+    for (const auto& ch : all) EXPECT_TRUE(app::IsChineseText(ch)) << U(ch);
+    EXPECT_EQ(U(all[0]), c.first);
+    EXPECT_EQ(U(all[1]), c.second);
+    // Draws reach the second character up to this one, and no further.
+    const auto can = reachable(c.pool);
+    EXPECT_EQ(can.size(), c.reachable);
+    EXPECT_TRUE(can.count(G(c.second)));
+    EXPECT_TRUE(can.count(G(c.lastReachable)));
+    EXPECT_FALSE(can.count(G(c.first)));
+    EXPECT_EQ(U(all[c.reachable]), c.lastReachable);
+    EXPECT_EQ(U(all[c.size - 2] + all[c.size - 1]), c.last);
+  }
+  EXPECT_EQ(&SexPool(Sex::Male), &MalePool());
+  EXPECT_EQ(&SexPool(Sex::Female), &FemalePool());
+}
+
+TEST(ClassicPools, AFillSortsEachCharacterIntoItsElementAndASecondFillRepeatsIt) {
+  struct Case {
+    const GbkText& pool;
+    std::array<std::size_t, 5> sizes;  // 金 木 水 火 土
+  } cases[] = {{MalePool(), {213, 252, 238, 193, 98}}, {FemalePool(), {66, 125, 101, 66, 58}}};
+  for (const auto& c : cases) {
+    app::ElementPools pools;
+    FillElementPools(pools, c.pool);
+    std::array<GbkText, 5> once;
+    for (std::size_t e = 0; e < 5; ++e) {
+      const auto el = static_cast<app::Element>(e);
+      once[e] = pools.Text(el);
+      EXPECT_EQ(once[e].size(), c.sizes[e] * 2) << U(app::ElementName(el));
+      for (const auto& ch : chars(once[e])) EXPECT_EQ(ElementOf(ch), app::ElementName(el)) << U(ch);
+    }
+    FillElementPools(pools, c.pool);
+    for (std::size_t e = 0; e < 5; ++e) EXPECT_EQ(pools.Text(static_cast<app::Element>(e)), once[e] + once[e]);
+  }
+  // The one male character without an element goes nowhere.
+  EXPECT_EQ(ElementOf(G("恃")), "");
+}
+
+TEST_F(Classic, TwoCharacterNamesRepeatAndIgnoreTheThreeCharacterOptions) {
+  ClassicOptions o;
+  o.length = 2;
+  o.restrictSecond = o.useFixed = true;
+  o.fixedChar = G("玉");
+  const auto can = reachable(MalePool());
+  std::map<GbkText, int> times;
+  for (const auto& r : ticks(o, G("王"), 3000)) {
+    ASSERT_EQ(r.outcome, TickOutcome::Listed);
+    ASSERT_EQ(r.name.size(), 4u);
+    EXPECT_EQ(r.name.substr(0, 2), G("王"));
+    EXPECT_TRUE(can.count(r.name.substr(2))) << U(r.name);
+    EXPECT_EQ(r.label, ScoreLabel(ScoreName(r.name)));
+    ++times[r.name];
+  }
+  EXPECT_LT(times.size(), 3000u);  // the same name comes again and is listed again
+  EXPECT_EQ(seen.Size(), 0u);
+  EXPECT_TRUE(pools.Empty(app::Element::Metal));
+}
+
+TEST_F(Classic, ThreeCharacterNamesAreNeverListedTwice) {
+  // A fixed character leaves about two hundred possible names, so the draws
+  // repeat many times over.
+  ClassicOptions o;
+  o.sex = Sex::Female;
+  o.useFixed = true;
+  o.fixedPosition = FixedPosition::SecondGiven;
+  o.fixedChar = G("玉");
+  std::set<GbkText> listed;
+  int repeats = 0;
+  for (const auto& r : ticks(o, G("王"), 6000)) {
+    if (r.outcome == TickOutcome::AlreadySeen) {
+      ++repeats;
+      EXPECT_TRUE(listed.count(r.name)) << U(r.name);
+      continue;
+    }
+    ASSERT_EQ(r.outcome, TickOutcome::Listed);
+    EXPECT_TRUE(listed.insert(r.name).second) << U(r.name);
+  }
+  EXPECT_GT(repeats, 0);
+  EXPECT_EQ(listed.size(), reachable(FemalePool()).size());
+}
+
+TEST_F(Classic, ANameShownBeforeTheRunIsNeverListed) {
+  ClassicOptions o;
+  o.sex = Sex::Female;
+  o.useFixed = true;
+  o.fixedPosition = FixedPosition::SecondGiven;
+  o.fixedChar = G("玉");
+  const GbkText favourite = G("王傲玉");  // 傲 is one of the characters a draw can give
+  seen.Add(favourite);
+  int listed = 0, drawnFavourite = 0;
+  for (const auto& r : ticks(o, G("王"), 6000)) {
+    if (r.name == favourite) {
+      ++drawnFavourite;
+      EXPECT_EQ(r.outcome, TickOutcome::AlreadySeen);
+    }
+    listed += r.outcome == TickOutcome::Listed;
+  }
+  EXPECT_GT(drawnFavourite, 0);
+  EXPECT_EQ(listed, static_cast<int>(reachable(FemalePool()).size()) - 1);
+}
+
+TEST_F(Classic, OnlyScoresStrictlyAboveTheThresholdAreListed) {
+  // Scores are few distinct values: besides 90, use one that draws really
+  // reach, so that a score equal to the threshold is met and dropped.
+  ClassicOptions o;
+  std::vector<int> scores;
+  for (const auto& r : ticks(o, G("王"), 500)) scores.push_back(scoreOf(r.name));
+  std::nth_element(scores.begin(), scores.begin() + 250, scores.end());
+  const int reached = scores[250];
+  for (int threshold : {90, reached}) {
+    o.useThreshold = true;
+    o.threshold = threshold;
+    int equal = 0, listed = 0;
+    for (const auto& r : ticks(o, G("王"), 4000)) {
+      const int score = scoreOf(r.name);
+      EXPECT_EQ(LabelScore(r.label), score);
+      if (r.outcome == TickOutcome::BelowThreshold) {
+        EXPECT_LE(score, threshold) << U(r.name);
+        equal += score == threshold;
+      } else {
+        EXPECT_GT(score, threshold) << U(r.name);
+        ++listed;
+      }
+    }
+    EXPECT_GT(listed, 0) << threshold;
+    if (threshold == reached) {
+      EXPECT_GT(equal, 0) << "no draw scored exactly " << threshold;
+    }
+  }
+}
+
+TEST_F(Classic, ACandidateBelowTheThresholdIsNotMarkedAsShown) {
+  ClassicOptions o;
+  o.useThreshold = true;
+  o.threshold = 100;
+  for (const auto& r : ticks(o, G("王"), 500)) EXPECT_EQ(r.outcome, TickOutcome::BelowThreshold);
+  EXPECT_EQ(seen.Size(), 0u);
+}
+
+TEST_F(Classic, ACompoundFamilyNameGivesFourCharacterNames) {
+  ClassicOptions o;
+  for (const auto& r : ticks(o, G("欧阳"), 300)) {
+    ASSERT_EQ(r.name.size(), 8u) << U(r.name);
+    EXPECT_EQ(r.name.substr(0, 4), G("欧阳"));
+    EXPECT_EQ(r.label, ScoreLabel(ScoreName(r.name)));
+  }
+}
+
+TEST_F(Classic, TheFixedCharacterTakesTheChosenGivenPlace) {
+  struct Case {
+    const char* surname;
+    FixedPosition position;
+  } cases[] = {{"王", FixedPosition::FirstGiven},
+               {"王", FixedPosition::SecondGiven},
+               {"欧阳", FixedPosition::FirstGiven},
+               {"欧阳", FixedPosition::SecondGiven}};
+  const auto can = reachable(MalePool());
+  for (const auto& c : cases) {
+    ClassicOptions o;
+    o.useFixed = true;
+    o.fixedPosition = c.position;
+    o.fixedChar = G("玉");
+    const GbkText surname = G(c.surname);
+    for (const auto& r : ticks(o, surname, 200)) {
+      ASSERT_EQ(r.name.size(), surname.size() + 4) << U(r.name);
+      EXPECT_EQ(r.name.substr(0, surname.size()), surname);  // the family name is never overwritten
+      const GbkText first = r.name.substr(surname.size(), 2), second = r.name.substr(surname.size() + 2, 2);
+      const GbkText& fixed = c.position == FixedPosition::FirstGiven ? first : second;
+      const GbkText& drawn = c.position == FixedPosition::FirstGiven ? second : first;
+      EXPECT_EQ(fixed, G("玉"));
+      EXPECT_TRUE(can.count(drawn)) << U(r.name);
+    }
+  }
+}
+
+TEST_F(Classic, RestrictedPositionsDrawFromTheirElementPool) {
+  struct Case {
+    bool second, third;
+    app::Element secondElement, thirdElement;
+  } cases[] = {{true, true, app::Element::Water, app::Element::Wood},
+               {true, false, app::Element::Fire, app::Element::Metal},
+               {false, true, app::Element::Metal, app::Element::Earth},
+               {false, false, app::Element::Water, app::Element::Water}};
+  FillElementPools(pools, MalePool());
+  const auto sexChars = reachable(MalePool());
+  for (const auto& c : cases) {
+    ClassicOptions o;
+    o.restrictSecond = c.second;
+    o.secondElement = c.secondElement;
+    o.restrictThird = c.third;
+    o.thirdElement = c.thirdElement;
+    const auto firstChars = c.second ? reachable(pools.Text(c.secondElement)) : sexChars;
+    const auto secondChars = c.third ? reachable(pools.Text(c.thirdElement)) : sexChars;
+    for (const auto& r : ticks(o, G("王"), 300)) {
+      ASSERT_EQ(r.name.size(), 6u);
+      EXPECT_TRUE(firstChars.count(r.name.substr(2, 2))) << U(r.name);
+      EXPECT_TRUE(secondChars.count(r.name.substr(4, 2))) << U(r.name);
+    }
+  }
+}
+
+TEST_F(Classic, ARestrictionMeetingEmptyPoolsFillsThemFromTheSexPool) {
+  ClassicOptions o;
+  o.sex = Sex::Female;
+  o.restrictSecond = true;
+  o.secondElement = app::Element::Wood;
+  const auto r = ClassicTick(o, G("李"), pools, seen);
+  ASSERT_EQ(r.name.size(), 6u) << U(r.name);
+  EXPECT_EQ(ElementOf(r.name.substr(2, 2)), G("木"));
+  EXPECT_EQ(pools.Text(app::Element::Wood).size(), 125u * 2);  // one fill from the girls' pool
+}
+
+TEST_F(Classic, TheSameSeedGivesTheSameRows) {
+  ClassicOptions o;
+  o.sex = Sex::Female;
+  o.useThreshold = true;
+  o.threshold = 80;
+  random::seed(7);
+  app::SeenNames seenA, seenB;
+  const auto a = RunClassic(o, G("张"), pools, seenA, 50);
+  random::seed(7);
+  const auto b = RunClassic(o, G("张"), pools, seenB, 50);
+  EXPECT_EQ(a.rows, b.rows);
+  EXPECT_EQ(a.rows.size(), 50u);
+}
+
+TEST_F(Classic, ARunStopsAtTheCountOrGivesUpWhenNothingCanPass) {
+  ClassicOptions o;
+  const auto enough = RunClassic(o, G("王"), pools, seen, 25);
+  EXPECT_EQ(enough.rows.size(), 25u);
+  EXPECT_FALSE(enough.gaveUp);
+  EXPECT_GE(enough.draws, 25);
+  for (const auto& row : enough.rows) EXPECT_TRUE(seen.Contains(row.substr(0, 6)));
+
+  o.useThreshold = true;
+  o.threshold = 100;
+  const auto none = RunClassic(o, G("王"), pools, seen, 5, 2000);
+  EXPECT_TRUE(none.gaveUp);
+  EXPECT_TRUE(none.rows.empty());
+  EXPECT_EQ(none.draws, 2000);
+}
+
+TEST(ClassicInputs, FamilyNamesThresholdsAndFixedCharactersAreChecked) {
+  struct SurnameCase {
+    const char* text;
+    SurnameProblem want;
+  } surnames[] = {{"王", SurnameProblem::None},          {"欧阳", SurnameProblem::None},
+                  {"", SurnameProblem::Empty},           {"Li", SurnameProblem::NotChinese},
+                  {"王1", SurnameProblem::NotChinese},   {"，", SurnameProblem::NotChinese},
+                  {"欧阳修", SurnameProblem::TooLong}};
+  for (const auto& c : surnames) EXPECT_EQ(CheckSurname(G(c.text)), c.want) << c.text;
+
+  struct ThresholdCase {
+    const char* text;
+    std::optional<int> want;
+  } thresholds[] = {{"90", 90}, {"0", 0}, {" 7 ", 7}, {"100", 100}, {"101", std::nullopt},
+                    {"abc", std::nullopt}, {"", std::nullopt}, {"9a", std::nullopt}, {"-5", std::nullopt},
+                    {"9.5", std::nullopt}};
+  for (const auto& c : thresholds) EXPECT_EQ(ParseThreshold(c.text), c.want) << c.text;
+
+  struct FixedCase {
+    const char* text;
+    bool ok;
+  } fixed[] = {{"玉", true}, {"玉石", false}, {"", false}, {"a", false}, {"，", false}};
+  for (const auto& c : fixed) EXPECT_EQ(IsOneChineseChar(G(c.text)), c.ok) << c.text;
+}
+
+TEST(ClassicLabels, TheScoreIsReadFromTheLabel) {
+  EXPECT_EQ(LabelScore(ScoreLabel("95")), 95);
+  EXPECT_EQ(LabelScore(ScoreLabel("100")), 100);
+  EXPECT_EQ(LabelScore(ScoreLabel("5")), 5);
+  EXPECT_EQ(LabelScore(""), 0);
+}
+
+}  // namespace

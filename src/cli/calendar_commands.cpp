@@ -1,0 +1,162 @@
+// Calendar commands: solar terms, lunar dates, four pillars and birth charts.
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "calendar/birth_chart.h"
+#include "calendar/chinese_calendar.h"
+#include "cli/cli.h"
+
+namespace heduo::cli {
+namespace {
+
+std::string u8(std::string_view gbkText) { return gbk::toUtf8(gbkText); }
+
+// Reads exactly `width` decimal digits at text[pos].
+std::optional<int> digitsAt(std::string_view text, std::size_t pos, std::size_t width) {
+  if (pos + width > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = pos; i < pos + width; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// "YYYY-MM-DD" (and, with time, "YYYY-MM-DD HH:MM:SS") of a real date-time.
+std::optional<DateTime> parseIso(std::string_view text, bool withTime) {
+  if (text.size() != (withTime ? 19u : 10u) || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (withTime && (text[10] != ' ' || text[13] != ':' || text[16] != ':')) return std::nullopt;
+  DateTime t;
+  const auto y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+  if (!y || !m || !d) return std::nullopt;
+  t.year = *y, t.month = *m, t.day = *d;
+  if (withTime) {
+    const auto h = digitsAt(text, 11, 2), mi = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
+    if (!h || !mi || !s) return std::nullopt;
+    t.hour = *h, t.minute = *mi, t.second = *s;
+  }
+  if (!isValidDateTime(t)) return std::nullopt;
+  return t;
+}
+
+std::string isoDate(const DateTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+  return text;
+}
+
+std::string isoMoment(const DateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+DateTime nextDay(DateTime t) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  const int length = t.month == 2 && leap ? 29 : kDays[t.month - 1];
+  if (++t.day > length) {
+    t.day = 1;
+    if (++t.month > 12) t.month = 1, ++t.year;
+  }
+  return t;
+}
+
+// A pillar for people: its name, or "-" when it is empty.
+std::string pillar(const GbkText& name) { return name.empty() ? "-" : u8(name); }
+
+std::string pillarsLine(const FourPillars& p) {
+  return pillar(p.year) + " " + pillar(p.month) + " " + pillar(p.day) + " " + pillar(p.hour);
+}
+
+// Items joined by blanks, or "-" when there are none.
+template <typename List>
+std::string joined(const List& items) {
+  std::string line;
+  for (const auto& item : items)
+    if (!item.empty()) line += (line.empty() ? "" : " ") + u8(item);
+  return line.empty() ? "-" : line;
+}
+
+int runTerms(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.size() != 1) return ctx.badInput("terms needs one year");
+  const std::string& text = args[0];
+  const auto year = text.size() == 4 ? digitsAt(text, 0, 4) : std::nullopt;
+  if (!year || *year < 1880 || *year > 2079) return ctx.badInput("terms: the year must be 1880..2079, not \"" + text + "\"");
+  for (int n = 1; n <= 24; ++n)
+    ctx.out << n << "\t" << u8(solarTermName(n)) << "\t" << isoMoment(solarTermMoment(*year, n)) << "\n";
+  return kOk;
+}
+
+int runLunar(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.size() != 2) return ctx.badInput("lunar needs two dates, FROM and TO (YYYY-MM-DD)");
+  const auto from = parseIso(args[0], false), to = parseIso(args[1], false);
+  if (!from) return ctx.badInput("lunar: \"" + args[0] + "\" is not a date YYYY-MM-DD");
+  if (!to) return ctx.badInput("lunar: \"" + args[1] + "\" is not a date YYYY-MM-DD");
+  if (*to < *from) return ctx.badInput("lunar: " + args[1] + " comes before " + args[0]);
+  for (DateTime day = *from;; day = nextDay(day)) {
+    LunarDate lunar;
+    ctx.out << isoDate(day) << "\t";
+    if (lunarDateOf(day, lunar))
+      ctx.out << lunar.year << "\t" << lunar.month << "\t" << lunar.day << "\t" << (lunar.leap ? 1 : 0) << "\n";
+    else
+      ctx.out << "-\n";
+    if (day == *to) break;
+  }
+  return kOk;
+}
+
+int runPillars(const Context& ctx, const std::vector<std::string>& args) {
+  auto one = [&](const std::string& text) {
+    const auto moment = parseIso(text, true);
+    if (!moment) return ctx.badInput("pillars: \"" + text + "\" is not a moment YYYY-MM-DD HH:MM:SS");
+    ctx.out << pillarsLine(fourPillarsOf(*moment)) << "\n";
+    return kOk;
+  };
+  if (!args.empty()) {
+    for (const auto& a : args)
+      if (const int status = one(a); status != kOk) return status;
+    return kOk;
+  }
+  for (std::string line; std::getline(ctx.in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (const int status = one(line); status != kOk) return status;
+  }
+  return kOk;
+}
+
+int runBazi(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.empty()) return ctx.badInput("bazi needs a birth moment, such as 2012年5月12日12时12分");
+  std::string text;
+  for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+  const auto gbkText = toGbk(ctx, text, "bazi");
+  if (!gbkText) return kBadInput;
+  const DateTime moment = parseDateTime(*gbkText);
+  if (moment == kNullDate) return ctx.badInput("bazi: \"" + text + "\" is not a date and time");
+  const BirthChart chart = birthChartOf(fourPillarsOf(moment));
+  const auto& elements = chartElements();
+  std::string counts;
+  for (int e = 0; e < 5; ++e) counts += (e ? " " : "") + u8(elements[e]) + std::to_string(chart.counts[e]);
+  ctx.out << "四柱\t" << pillarsLine(chart.pillars) << "\n"
+          << "五行\t" << (chart.elementsText.empty() ? "-" : u8(chart.elementsText)) << "\n"
+          << "五行个数\t" << counts << "\n"
+          << "五行缺\t" << joined(chart.missing) << "\n"
+          << "喜用神\t" << joined(chart.favourable) << "\n"
+          << "纳音\t" << joined(chart.nayin) << "\n";
+  return kOk;
+}
+
+}  // namespace
+
+HEDUO_CLI_COMMAND(30, "terms", "terms YEAR        the moments of the 24 solar terms of a year (1880..2079)", runTerms);
+HEDUO_CLI_COMMAND(31, "lunar", "lunar FROM TO     the lunar date of each day FROM..TO (YYYY-MM-DD)", runLunar);
+HEDUO_CLI_COMMAND(32, "pillars",
+                  "pillars [MOMENT...]  the four pillars of each \"YYYY-MM-DD HH:MM:SS\" (or of each stdin line)",
+                  runPillars);
+HEDUO_CLI_COMMAND(33, "bazi", "bazi TEXT         the birth chart of a moment such as 2012年5月12日12时12分", runBazi);
+
+}  // namespace heduo::cli

@@ -80,11 +80,11 @@ constexpr double kJdUnixEpoch = 2440587.5;  // JD of 1970-01-01 00:00
 
 // ΔT = TT − UT1 in seconds for a decimal year.
 //
-// 1880.0 to 2013.0: the cubic spline that Morrison, Stephenson, Hohenkerk and
-// Zawilski fitted to the observations (lunar occultations, then atomic time):
-// Proc. R. Soc. A 477 (2021) 20200776, table S15.2020 (segments from knot y0
-// to the next knot, dT = a0 + a1 t + a2 t^2 + a3 t^3 with t the fraction of
-// the segment).
+// 1880.0 to 1955.0: the cubic spline that Morrison, Stephenson, Hohenkerk and
+// Zawilski fitted to the observations (mostly lunar occultations): Proc. R.
+// Soc. A 477 (2021) 20200776, table S15.2020 (segments from knot y0 to the
+// next knot, dT = a0 + a1 t + a2 t^2 + a3 t^3 with t the fraction of the
+// segment).
 struct SplineSegment {
   double y0, a0, a1, a2, a3;
 };
@@ -97,32 +97,41 @@ constexpr SplineSegment kSpline[] = {
     {1930, 24.418, 0.052, -0.449, 0.142},  {1935, 24.164, -0.419, -0.022, 0.702},
     {1940, 24.426, 1.645, 2.086, -1.106},  {1945, 27.050, 2.499, -1.232, 0.614},
     {1950, 28.932, 1.127, 0.220, -0.277},  {1953, 30.002, 0.737, -0.610, 0.631},
-    {1956, 30.760, 1.409, 1.282, -0.799},  {1959, 32.652, 1.577, -1.115, 0.507},
-    {1962, 33.621, 0.868, 0.406, 0.199},   {1965, 35.093, 2.275, 1.002, -0.414},
-    {1968, 37.956, 3.035, -0.242, 0.202},  {1971, 40.951, 3.157, 0.364, -0.229},
-    {1974, 44.244, 3.199, -0.323, 0.172},  {1977, 47.291, 3.069, 0.193, -0.192},
-    {1980, 50.361, 2.878, -0.384, 0.081},  {1983, 52.936, 2.354, -0.140, -0.165},
-    {1986, 54.984, 1.577, -0.637, 0.448},  {1989, 56.373, 1.648, 0.708, -0.276},
-    {1992, 58.453, 2.235, -0.121, 0.110},  {1995, 60.678, 2.324, 0.210, -0.313},
-    {1998, 62.898, 1.804, -0.729, 0.109},  {2001, 64.083, 0.674, -0.402, 0.199},
-    {2004, 64.553, 0.466, 0.194, -0.017},  {2007, 65.197, 0.804, 0.144, -0.084},
-    {2010, 66.061, 0.839, -0.109, 0.128},
 };
-constexpr double kSplineEnd = 2013.0;
+constexpr double kSplineLastKnot = 1956.0, kSplineEnd = 1955.0;
 
-// 2013.0 onwards: ΔT = 32.184 s + (TAI − UTC) − (UT1 − UTC) from the IERS
-// Earth orientation series EOP C04 (1 January of each year to mid-2023) and
-// from IERS Bulletin A (Vol. XXXVI No. 034, Vol. XXXVII No. 015, and the
-// value for 2026-09-25 in Vol. XXXIX No. 039, the last observation used).
+// From 1955.0, where atomic time begins: the measured values on 1 January of
+// each year, from the Astronomical Almanac as the U.S. Naval Observatory
+// tabulates them (historic_deltat.data to 1973, deltat.data from the IERS
+// series after), then ΔT = 32.184 s + (TAI − UTC) − (UT1 − UTC) from the IERS
+// EOP C04 series (2023) and IERS Bulletin A (Vol. XXXVI No. 034, Vol. XXXVII
+// No. 015, and 2026-09-25 from Vol. XXXIX No. 039, the last value used).
+// Between entries ΔT is interpolated linearly. (At 1955.0 the spline is
+// 0.66 s below the measured value, the usual seam between the two.)
 struct Observed {
   int y, m, d;
   double deltaT;
 };
 constexpr Observed kObserved[] = {
-    {2013, 1, 1, 66.9069}, {2014, 1, 1, 67.2810}, {2015, 1, 1, 67.6439}, {2016, 1, 1, 68.1024},
-    {2017, 1, 1, 68.5927}, {2018, 1, 1, 68.9677}, {2019, 1, 1, 69.2202}, {2020, 1, 1, 69.3611},
-    {2021, 1, 1, 69.3632}, {2022, 1, 1, 69.2945}, {2023, 1, 1, 69.2038}, {2023, 6, 1, 69.2300},
-    {2023, 8, 24, 69.1861}, {2024, 4, 11, 69.2019}, {2026, 9, 25, 69.1988},
+    {1955, 1, 1, 31.070},  {1956, 1, 1, 31.349},  {1957, 1, 1, 31.677},  {1958, 1, 1, 32.166},
+    {1959, 1, 1, 32.671},  {1960, 1, 1, 33.150},  {1961, 1, 1, 33.584},  {1962, 1, 1, 33.992},
+    {1963, 1, 1, 34.466},  {1964, 1, 1, 35.030},  {1965, 1, 1, 35.738},  {1966, 1, 1, 36.546},
+    {1967, 1, 1, 37.429},  {1968, 1, 1, 38.291},  {1969, 1, 1, 39.204},  {1970, 1, 1, 40.182},
+    {1971, 1, 1, 41.170},  {1972, 1, 1, 42.227},  {1973, 1, 1, 43.373},  {1974, 1, 1, 44.4841},
+    {1975, 1, 1, 45.4761}, {1976, 1, 1, 46.4567}, {1977, 1, 1, 47.5214}, {1978, 1, 1, 48.5344},
+    {1979, 1, 1, 49.5861}, {1980, 1, 1, 50.5387}, {1981, 1, 1, 51.3808}, {1982, 1, 1, 52.1668},
+    {1983, 1, 1, 52.9565}, {1984, 1, 1, 53.7882}, {1985, 1, 1, 54.3427}, {1986, 1, 1, 54.8713},
+    {1987, 1, 1, 55.3222}, {1988, 1, 1, 55.8197}, {1989, 1, 1, 56.3000}, {1990, 1, 1, 56.8553},
+    {1991, 1, 1, 57.5653}, {1992, 1, 1, 58.3092}, {1993, 1, 1, 59.1218}, {1994, 1, 1, 59.9845},
+    {1995, 1, 1, 60.7853}, {1996, 1, 1, 61.6287}, {1997, 1, 1, 62.2950}, {1998, 1, 1, 62.9659},
+    {1999, 1, 1, 63.4673}, {2000, 1, 1, 63.8285}, {2001, 1, 1, 64.0908}, {2002, 1, 1, 64.2998},
+    {2003, 1, 1, 64.4734}, {2004, 1, 1, 64.5736}, {2005, 1, 1, 64.6876}, {2006, 1, 1, 64.8452},
+    {2007, 1, 1, 65.1464}, {2008, 1, 1, 65.4573}, {2009, 1, 1, 65.7768}, {2010, 1, 1, 66.0699},
+    {2011, 1, 1, 66.3246}, {2012, 1, 1, 66.6030}, {2013, 1, 1, 66.9069}, {2014, 1, 1, 67.2810},
+    {2015, 1, 1, 67.6439}, {2016, 1, 1, 68.1024}, {2017, 1, 1, 68.5927}, {2018, 1, 1, 68.9676},
+    {2019, 1, 1, 69.2202}, {2020, 1, 1, 69.3612}, {2021, 1, 1, 69.3593}, {2022, 1, 1, 69.2945},
+    {2023, 1, 1, 69.2038}, {2023, 6, 1, 69.2300}, {2023, 8, 24, 69.1861}, {2024, 4, 11, 69.2019},
+    {2026, 9, 25, 69.1988},
 };
 
 double yearOf(const Observed& o) {
@@ -147,7 +156,7 @@ double deltaT(double year) {
     const SplineSegment* s = &kSpline[0];
     for (const auto& seg : kSpline)
       if (seg.y0 <= year) s = &seg;
-    const double y1 = (s + 1 < std::end(kSpline)) ? (s + 1)->y0 : kSplineEnd;
+    const double y1 = (s + 1 < std::end(kSpline)) ? (s + 1)->y0 : kSplineLastKnot;
     const double t = (year - s->y0) / (y1 - s->y0);
     return s->a0 + t * (s->a1 + t * (s->a2 + t * s->a3));
   }

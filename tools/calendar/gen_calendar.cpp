@@ -14,15 +14,15 @@
 //
 // Lunar calendar: new moons are the moments when the apparent longitudes of
 // the Moon (eraMoon98, Meeus's ELP-2000/82 series, with light time) and of the
-// Sun are equal. A month starts on the day, in UTC+8, of its new moon; the
-// month holding the winter solstice (冬至) is the eleventh; in a suì of
-// thirteen months (eleventh month to eleventh month) the first month without a
-// principal term (中气) is the leap month and takes the number of the month
-// before it. The Moon series is good to a few arcseconds (about ten seconds of
-// time); the new moons it places within kMoonMargin of a midnight are listed
-// in kVerifiedNewMoons with the day that the JPL DE431 ephemeris and the
-// published calendar give, and the tool refuses to run when it meets one that
-// is not in that list.
+// Sun are equal. A month starts on the day of its new moon; the month holding
+// the winter solstice (冬至) is the eleventh; in a suì of thirteen months
+// (eleventh month to eleventh month) the first month without a principal term
+// (中气) is the leap month and takes the number of the month before it. Days
+// are those of UTC+8, except 1912 to 1928 (see calendarClock). The Moon series
+// is good to about 20 s of time here; the tool refuses to place a new moon
+// that falls within kMoonMargin of a midnight, or a principal term within
+// kTermMargin of a midnight next to a month's first day (none does in
+// 1900-2051; --report lists the closest ones).
 #include <erfa.h>
 #include <erfam.h>
 
@@ -283,7 +283,7 @@ Moment momentOf(double jdCst) {
 // The calendar's clock for an instant: UTC+8, except that the calendars of
 // 1912 to 1928 were computed for the meridian of Beijing (116°25′ E, local
 // mean time UTC+7:45:40) until the reform of 1929 adopted 120° E (Aslaksen,
-// "The Mathematics of the Chinese Calendar", 2010, section 7). The published
+// "The Mathematics of the Chinese Calendar", p. 28). The published
 // tables of today follow this in three months: 1914-11-17, 1916-02-03 and
 // 1920-11-10 are first days of months although the new moon came after
 // midnight of UTC+8. Before 1912 the published calendar is that of the Qing
@@ -340,6 +340,10 @@ std::vector<YearTerms> computeTerms() {
 // day, so the tool refuses to decide it. None is that close in 1900-2051.
 constexpr double kMoonMargin = 90.0;  // seconds
 
+// The solar terms agree with DE431 to 1 s where ΔT is measured; after 2026
+// the ΔT predictions differ by tens of seconds by 2050.
+constexpr double kTermMargin = 60.0;  // seconds
+
 struct NewMoon {
   double tt;
   long day;  // day of the calendar's clock, days since 1970-01-01
@@ -387,6 +391,18 @@ std::vector<Month> buildMonths(const std::vector<YearTerms>& terms, const std::v
       if (n == 22) solstice[yt.year] = day;
     }
   std::sort(principal.begin(), principal.end());
+
+  // A principal term next to a month's first day must not be near midnight.
+  for (const auto& yt : terms)
+    for (int n = 2; n <= 24; n += 2) {
+      const long day = calendarDay(yt.tt[n - 1]);
+      const double off = secondsFromMidnight(calendarClock(yt.tt[n - 1]));
+      bool nextToFirstDay = false;
+      for (const auto& m : moons) nextToFirstDay |= m.day == day || m.day == day + 1;
+      if (nextToFirstDay && std::fabs(off) < kTermMargin)
+        problems.push_back("principal term " + std::to_string(n) + " of " + std::to_string(yt.year) +
+                           " is too close to midnight to place the month it falls in");
+    }
 
   auto monthHolding = [&](long day) {
     for (std::size_t i = 0; i + 1 < moons.size(); ++i)

@@ -23,6 +23,9 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   std::istream& in;
+  // The data service's base address given with --service (empty: the one in
+  // the configuration file).
+  std::string serviceAddress = {};
 
   // Opens the local store of the data folder and installs its three-talent
   // readings for scoring; reports the failure on err.

@@ -9,10 +9,13 @@
 namespace {
 
 void printHelp(std::ostream& out) {
-  out << "usage: heduo-cli [--data-dir DIR] COMMAND [ARGS...]\n\n"
+  out << "usage: heduo-cli [--data-dir DIR] [--service URL] COMMAND [ARGS...]\n\n"
          "Global options may stand before or after the command:\n"
          "  --data-dir DIR   the folder holding the settings and the local store\n"
-         "                   (default: the per-user application data folder)\n\n"
+         "                   (default: the per-user application data folder)\n"
+         "  --service URL    the data service's base address, such as\n"
+         "                   http://127.0.0.1:8731/soft/shujuku/ (default: the\n"
+         "                   configuration file heduo.ini in the data folder)\n\n"
          "Commands:\n";
   for (const auto& c : heduo::cli::commands()) out << "  " << c.usage << "\n";
 }
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
   using namespace heduo;
   std::vector<std::string> rest;
   std::filesystem::path dataFolder;
+  std::string service;
   bool help = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -34,6 +38,14 @@ int main(int argc, char** argv) {
       dataFolder = argv[++i];
     } else if (arg.rfind("--data-dir=", 0) == 0) {
       dataFolder = arg.substr(11);
+    } else if (arg == "--service") {
+      if (i + 1 >= argc) {
+        std::cerr << "heduo-cli: --service needs an address\n";
+        return cli::kBadInput;
+      }
+      service = argv[++i];
+    } else if (arg.rfind("--service=", 0) == 0) {
+      service = arg.substr(10);
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else {
@@ -45,7 +57,7 @@ int main(int argc, char** argv) {
     return help ? cli::kOk : cli::kBadInput;
   }
   if (dataFolder.empty()) dataFolder = app::DefaultDataFolder();
-  const cli::Context ctx{dataFolder, std::cout, std::cerr, std::cin};
+  const cli::Context ctx{dataFolder, std::cout, std::cerr, std::cin, service};
   const std::string name = rest.front();
   rest.erase(rest.begin());
   for (const auto& c : cli::commands())

@@ -1,0 +1,48 @@
+#include "server/service_handler.h"
+
+#include <ctime>
+
+namespace heduo::server {
+
+std::string FormField(std::string_view body, std::string_view name) {
+  while (!body.empty()) {
+    const std::size_t amp = body.find('&');
+    const std::string_view pair = body.substr(0, amp);
+    const std::size_t eq = pair.find('=');
+    if (eq != std::string_view::npos && pair.substr(0, eq) == name) return std::string(pair.substr(eq + 1));
+    if (amp == std::string_view::npos) break;
+    body.remove_prefix(amp + 1);
+  }
+  return {};
+}
+
+std::string LocalTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return remote::FormatServerTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                  local.tm_min, local.tm_sec);
+}
+
+std::string ServiceHandler::Handle(std::string_view body) const {
+  const auto action = remote::UnscrambleField(FormField(body, "AC"), keys_);
+  if (!action) return {};
+  if (*action == "3") return clock_();
+  if (*action != "2") return {};
+  const auto statement = remote::UnscrambleField(FormField(body, "SQL"), keys_);
+  if (!statement) return {};
+  const auto bare = remote::StripTimeStampPrefix(*statement);
+  if (!bare) return {};
+  const auto query = ParseStatement(*bare);
+  if (!query) return {};
+  std::vector<std::string> values;
+  if (!db_.Run(*query, values)) return {};
+  std::string reply;
+  for (const auto& v : values) {
+    reply += remote::ReplySeparator();
+    reply += gbk::lit(v);
+  }
+  return reply;
+}
+
+}  // namespace heduo::server

@@ -1,0 +1,38 @@
+// One request of the data service: the form fields AC and SQL, scrambled
+// with the shared key list, answered in GBK. Action "3" answers the server's
+// time; action "2" answers the values of one statement, each preceded by
+// "々☆". Anything else, and any statement the parser refuses, gets an empty
+// reply.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/remote_protocol.h"
+#include "server/poem_db.h"
+
+namespace heduo::server {
+
+// The value of a field of a form body ("AC=...&SQL=..."), taken as it is:
+// scrambled texts need no percent-decoding. Empty when absent.
+std::string FormField(std::string_view body, std::string_view name);
+
+// The server's local time in the time reply's form.
+std::string LocalTimeText();
+
+class ServiceHandler {
+ public:
+  ServiceHandler(PoemDatabase& db, remote::KeyList keys, std::function<std::string()> clock = LocalTimeText)
+      : db_(db), keys_(keys), clock_(std::move(clock)) {}
+
+  // The reply body (GBK bytes) for a request body.
+  std::string Handle(std::string_view body) const;
+
+ private:
+  PoemDatabase& db_;
+  remote::KeyList keys_;
+  std::function<std::string()> clock_;
+};
+
+}  // namespace heduo::server

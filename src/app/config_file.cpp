@@ -1,0 +1,66 @@
+#include "app/config_file.h"
+
+#include <string>
+#include <vector>
+
+#include "data/remote_protocol.h"
+
+namespace heduo::app {
+namespace {
+
+struct Entry {
+  std::string section, key;
+  GbkText value;
+};
+
+// The defaults, grouped by section in the order they are written.
+const std::vector<Entry>& defaults() {
+  static const std::vector<Entry> all = {
+      // The data service started by ./scripts/run on this computer.
+      {std::string(config::kService), std::string(config::kServiceAddress), "http://127.0.0.1:8731/soft/shujuku/"},
+      {std::string(config::kService), std::string(config::kServiceScript), "ruvaksoftdata.asp"},
+      {std::string(config::kService), std::string(config::kServiceKeys), std::string(remote::kDefaultKeyList)},
+      {std::string(config::kService), std::string(config::kServiceTimeout), "90"},
+      {std::string(config::kService), std::string(config::kServiceLinkHost), "www.heduo.invalid"},
+  };
+  return all;
+}
+
+bool sameAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const GbkText* ConfigFile::Default(std::string_view section, std::string_view key) {
+  for (const auto& e : defaults())
+    if (sameAscii(e.section, section) && sameAscii(e.key, key)) return &e.value;
+  return nullptr;
+}
+
+GbkText ConfigFile::Get(std::string_view section, std::string_view key) const {
+  GbkText value = file_.Read(section, key);
+  if (!value.empty()) return value;
+  const GbkText* fallback = Default(section, key);
+  return fallback ? *fallback : GbkText();
+}
+
+bool ConfigFile::Set(std::string_view section, std::string_view key, std::string_view value) const {
+  return file_.Write(section, key, value);
+}
+
+bool ConfigFile::WriteMissingDefaults() const {
+  bool ok = true;
+  for (const auto& e : defaults())
+    if (file_.Read(e.section, e.key).empty()) ok = file_.Write(e.section, e.key, e.value) && ok;
+  return ok;
+}
+
+}  // namespace heduo::app

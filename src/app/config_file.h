@@ -1,0 +1,51 @@
+// The program's configuration file "heduo.ini" in the data subfolder: the
+// addresses of the services it talks to and their shared settings. An INI
+// file of GBK text like the settings file; every key has a built-in default,
+// so a missing file, section or key (or an empty value) reads as the default.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "app/data_folder.h"
+#include "app/settings_file.h"
+#include "engine/gbk_text.h"
+
+namespace heduo::app {
+
+inline std::filesystem::path ConfigFilePath(const std::filesystem::path& dataFolder) {
+  return DataSubfolder(dataFolder) / "heduo.ini";
+}
+
+// Keys of the data service (section "service").
+namespace config {
+inline constexpr std::string_view kService = "service";
+inline constexpr std::string_view kServiceAddress = "address";    // base address, ends with "/"
+inline constexpr std::string_view kServiceScript = "script";      // script name after the base address
+inline constexpr std::string_view kServiceKeys = "keys";          // six two-digit numbers, comma-separated
+inline constexpr std::string_view kServiceTimeout = "timeout";    // seconds a request may stay quiet
+inline constexpr std::string_view kServiceLinkHost = "link_host";  // host of the collection's link line
+}  // namespace config
+
+class ConfigFile {
+ public:
+  explicit ConfigFile(std::filesystem::path file) : file_(std::move(file)) {}
+  const std::filesystem::path& path() const { return file_.path(); }
+
+  // The configured value, else the built-in default (empty when there is
+  // none).
+  GbkText Get(std::string_view section, std::string_view key) const;
+  // Writes a value into the file.
+  bool Set(std::string_view section, std::string_view key, std::string_view value) const;
+  // Writes every default the file does not set yet, so that a person finds
+  // all keys in it; existing values stay.
+  bool WriteMissingDefaults() const;
+
+  // The built-in default of a key, or nullptr when the key is unknown.
+  static const GbkText* Default(std::string_view section, std::string_view key);
+
+ private:
+  class SettingsFile file_;  // "class": data_folder.h also has a function of that name
+};
+
+}  // namespace heduo::app

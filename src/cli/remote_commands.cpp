@@ -1,0 +1,149 @@
+// Commands that reach the data service (and the poetry names, which the
+// poetry browser feeds).
+#include <iostream>
+#include <string>
+
+#include "app/config_file.h"
+#include "app/process_state.h"
+#include "cli/cli.h"
+#include "data/remote_service.h"
+#include "engine/numerology.h"
+#include "generate/poetry_names.h"
+#include "tools/poetry_browser.h"
+
+namespace heduo::cli {
+namespace {
+
+std::string u8(std::string_view gbkText) { return gbk::toUtf8(gbkText); }
+
+remote::RemoteDataService service(const Context& ctx) {
+  const app::ConfigFile config(app::ConfigFilePath(ctx.dataFolder));
+  return remote::RemoteDataService(remote::LoadServiceSettings(config, ctx.serviceAddress));
+}
+
+// An empty answer is either an empty result or a silent service: ask for the
+// time to tell the two apart.
+int emptyResult(const Context& ctx, remote::RemoteDataService& s) {
+  if (!s.ServerTime().empty()) return kOk;
+  ctx.err << "heduo-cli: the data service at " << s.Url() << " does not answer\n";
+  return kFailure;
+}
+
+// "1".."14", or a dynasty's name such as 唐.
+bool parseDynasty(const std::string& arg, std::string& number) {
+  for (int n = 1; n <= tools::kDynastyCount; ++n) {
+    const std::string caption = u8(tools::DynastyCaption(n));
+    const std::string digits = std::to_string(n);
+    if (arg == digits || arg == caption || arg == caption.substr(digits.size() + 1)) {
+      number = digits;
+      return true;
+    }
+  }
+  return false;
+}
+
+int runRemote(const Context& ctx, const std::vector<std::string>& args) {
+  auto s = service(ctx);
+  if (args.size() == 1 && args[0] == "3") {
+    const GbkText time = s.ServerTime();
+    if (time.empty()) {
+      ctx.err << "heduo-cli: the data service at " << s.Url() << " does not answer\n";
+      return kFailure;
+    }
+    ctx.out << u8(time) << "\n";
+    return kOk;
+  }
+  if (args.size() == 2 && args[0] == "2") {
+    const auto statement = toGbk(ctx, args[1], "statement");
+    if (!statement) return kBadInput;
+    // Sent as the client sends every statement: stamped and scrambled.
+    const GbkText reply = remote::PostToService(s.Url(), s.QueryBody(*statement), s.Settings().timeoutSeconds);
+    for (const auto& v : remote::ReplyValues(reply)) ctx.out << u8(v) << "\n";
+    return reply.empty() ? emptyResult(ctx, s) : kOk;
+  }
+  return ctx.badInput("usage: remote 3 | remote 2 STATEMENT");
+}
+
+int runPoets(const Context& ctx, const std::vector<std::string>& args) {
+  std::string dynasty;
+  if (args.size() != 1 || !parseDynasty(args[0], dynasty))
+    return ctx.badInput("poets needs one dynasty: 1..14 or a name such as 唐");
+  auto s = service(ctx);
+  const auto poets = tools::LoadPoets(s, dynasty);
+  for (const auto& p : poets) ctx.out << u8(p.id) << "\t" << u8(p.name) << "\n";
+  return poets.empty() ? emptyResult(ctx, s) : kOk;
+}
+
+int runTitles(const Context& ctx, const std::vector<std::string>& args) {
+  std::string dynasty;
+  if (args.size() != 2 || !parseDynasty(args[0], dynasty))
+    return ctx.badInput("titles needs a dynasty (1..14 or a name) and a poet's identifier");
+  const auto poet = toGbk(ctx, args[1], "poet identifier");
+  if (!poet) return kBadInput;
+  auto s = service(ctx);
+  const auto titles = tools::LoadTitles(s, dynasty, *poet);
+  for (std::size_t i = 0; i < titles.size(); ++i) ctx.out << (i + 1) << "\t" << u8(titles[i]) << "\n";
+  return titles.empty() ? emptyResult(ctx, s) : kOk;
+}
+
+int runPoem(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.size() != 1) return ctx.badInput("poem needs one title");
+  const auto title = toGbk(ctx, args[0], "title");
+  if (!title) return kBadInput;
+  auto s = service(ctx);
+  const GbkText text = tools::LoadPoem(s, *title, s.Settings().linkHost);
+  std::string out = u8(text);
+  for (std::size_t p; (p = out.find("\r\n")) != std::string::npos;) out.erase(p, 1);
+  ctx.out << out;
+  return text.empty() ? emptyResult(ctx, s) : kOk;
+}
+
+int runPoetry(const Context& ctx, const std::vector<std::string>& args) {
+  std::string surnameArg, poemArg;
+  int runs = 1;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--surname" && i + 1 < args.size()) {
+      surnameArg = args[++i];
+    } else if (args[i] == "--runs" && i + 1 < args.size()) {
+      runs = std::atoi(args[++i].c_str());
+      if (runs < 1 || runs > 10) return ctx.badInput("--runs takes 1 to 10");
+    } else if (poemArg.empty() && args[i].rfind("--", 0) != 0) {
+      poemArg = args[i];
+    } else {
+      return ctx.badInput("usage: poetry --surname NAME [--runs N] TEXT");
+    }
+  }
+  if (surnameArg.empty() || poemArg.empty()) return ctx.badInput("usage: poetry --surname NAME [--runs N] TEXT");
+  const auto surname = parseName(ctx, surnameArg);
+  if (!surname) return kBadInput;
+  const auto poem = toGbk(ctx, poemArg, "poem text");
+  if (!poem) return kBadInput;
+  store::LocalStore store;
+  if (!ctx.openStore(store)) return kFailure;
+
+  app::ElementPools pools;  // fresh pools; each run is one click
+  for (int run = 1; run <= runs; ++run) {
+    const auto candidates = generate::PreparePoetryRun(*poem, *surname, pools);
+    if (run < runs) continue;
+    generate::ComputeDetailRows(candidates, 1, 4096, [&](generate::DetailRowBlock&& block) {
+      for (std::size_t r = 0; r < block.Size(); ++r) {
+        for (int c = 0; c < generate::DetailRowBlock::kColumns; ++c)
+          ctx.out << (c ? "\t" : "") << u8(block.Cell(r, c));
+        ctx.out << "\n";
+      }
+    });
+  }
+  return kOk;
+}
+
+HEDUO_CLI_COMMAND(600, "remote", "remote 3 | remote 2 STATEMENT: the data service's time, or one statement's values",
+                  runRemote);
+HEDUO_CLI_COMMAND(610, "poets", "poets DYNASTY: identifier and name of each poet of a dynasty (1..14 or 唐 ...)",
+                  runPoets);
+HEDUO_CLI_COMMAND(620, "titles", "titles DYNASTY POET_ID: the numbered titles of a poet", runTitles);
+HEDUO_CLI_COMMAND(630, "poem", "poem TITLE: the text of the first poem whose title contains TITLE", runPoem);
+HEDUO_CLI_COMMAND(640, "poetry", "poetry --surname NAME [--runs N] TEXT: the detailed rows of a poetry-name run",
+                  runPoetry);
+
+}  // namespace
+}  // namespace heduo::cli

@@ -1,0 +1,101 @@
+#include "generate/poetry_names.h"
+
+#include <array>
+#include <set>
+
+#include "engine/text_ops.h"
+
+namespace heduo::generate {
+
+void AppendPoemToPools(std::string_view poem, app::ElementPools& pools) {
+  std::array<GbkText, app::kElementCount> added;
+  std::set<GbkText> seen;
+  for (const auto& c : SplitChars(poem)) {
+    const GbkText& element = ElementOf(c);
+    app::Element e;
+    if (element.empty() || !app::ElementFromName(element, e)) continue;
+    if (!seen.insert(c).second) continue;
+    added[static_cast<std::size_t>(e)] += c;
+  }
+  for (std::size_t i = 0; i < app::kElementCount; ++i)
+    if (!added[i].empty()) pools.Append(static_cast<app::Element>(i), added[i]);
+}
+
+GbkText PoetryCandidateChars(const app::ElementPools& pools) {
+  GbkText all;
+  for (std::size_t i = 0; i < app::kElementCount; ++i) all += pools.Text(static_cast<app::Element>(i));
+  const GbkText crlf = "\r\n";
+  all = ReplacePairs(all, {{gbk::lit("，"), ""}, {gbk::lit("。"), ""}, {gbk::lit("；"), ""}, {"?", ""}, {crlf, ""}});
+  all = ReplacePairs(all, {{crlf, ""}, {gbk::lit("？"), ""}, {"<", ""}, {">", ""}, {"!", ""}});
+  GbkText out;
+  out.reserve(all.size());
+  for (char c : all)
+    if (c != ' ') out += c;
+  return out;
+}
+
+std::vector<GbkText> PoetryCandidates(std::string_view chars, std::string_view surname) {
+  std::vector<std::string_view> units;
+  for (std::size_t i = 0; i + 1 < chars.size(); i += 2) units.push_back(chars.substr(i, 2));
+  std::vector<GbkText> names;
+  names.reserve(units.size() * units.size());
+  for (const auto& a : units)
+    for (const auto& b : units) {
+      GbkText name;
+      name.reserve(surname.size() + 4);
+      name.append(surname).append(a).append(b);
+      names.push_back(std::move(name));
+    }
+  return names;
+}
+
+std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, app::ElementPools& pools) {
+  AppendPoemToPools(poem, pools);
+  return PoetryCandidates(PoetryCandidateChars(pools), surname);
+}
+
+void DetailRowBlock::Reserve(std::size_t rows, std::size_t bytesPerRow) {
+  text_.reserve(rows * bytesPerRow);
+  starts_.reserve(rows * kColumns + 1);
+}
+
+void DetailRowBlock::Add(const NameDetailRow& row) {
+  if (starts_.empty()) starts_.push_back(0);
+  starts_.pop_back();
+  for (const auto& cell : row) {
+    starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+    text_ += cell;
+  }
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+std::string_view DetailRowBlock::Cell(std::size_t row, int column) const {
+  if (row >= Size() || column < 0 || column >= kColumns) return {};
+  const std::size_t k = row * kColumns + static_cast<std::size_t>(column);
+  return std::string_view(text_).substr(starts_[k], starts_[k + 1] - starts_[k]);
+}
+
+NameDetailRow DetailRowBlock::Row(std::size_t row) const {
+  NameDetailRow out;
+  for (int c = 0; c < kColumns; ++c) out[static_cast<std::size_t>(c)] = GbkText(Cell(row, c));
+  return out;
+}
+
+std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstRow, std::size_t blockRows,
+                              const std::function<void(DetailRowBlock&&)>& onBlock, const std::atomic<bool>* stop) {
+  if (blockRows == 0) blockRows = 1;
+  std::size_t done = 0;
+  while (done < candidates.size()) {
+    if (stop && stop->load(std::memory_order_relaxed)) break;
+    const std::size_t n = std::min(blockRows, candidates.size() - done);
+    DetailRowBlock block;
+    block.Reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+      block.Add(MakeNameDetailRow(firstRow + static_cast<int>(done + i), candidates[done + i]));
+    done += n;
+    onBlock(std::move(block));
+  }
+  return done;
+}
+
+}  // namespace heduo::generate

@@ -1,0 +1,58 @@
+// Poetry names: the characters of a poem sorted into the element pools, then
+// every pair of pool characters behind the family name, each listed with
+// its detailed row.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/process_state.h"
+#include "engine/gbk_text.h"
+#include "engine/numerology.h"
+
+namespace heduo::generate {
+
+// Appends each character of the poem that has an element to the pool of its
+// element, once per call; characters without an element are dropped.
+void AppendPoemToPools(std::string_view poem, app::ElementPools& pools);
+
+// The candidate characters: the pools joined in the order 金 木 水 火 土
+// with punctuation, line breaks and blanks removed.
+GbkText PoetryCandidateChars(const app::ElementPools& pools);
+
+// Every family name + character i + character j over the candidate
+// characters (two bytes each, taken at byte 1, 3, 5, ...): N × N names.
+std::vector<GbkText> PoetryCandidates(std::string_view candidateChars, std::string_view surname);
+
+// One click: the poem into the pools, then the candidates.
+std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, app::ElementPools& pools);
+
+// Detailed rows in a compact form (one text buffer, cell offsets): a million
+// rows take about a hundred megabytes instead of several hundred.
+class DetailRowBlock {
+ public:
+  static constexpr int kColumns = 8;
+  void Reserve(std::size_t rows, std::size_t bytesPerRow = 64);
+  void Add(const NameDetailRow& row);
+  std::size_t Size() const { return starts_.empty() ? 0 : (starts_.size() - 1) / kColumns; }
+  std::string_view Cell(std::size_t row, int column) const;
+  NameDetailRow Row(std::size_t row) const;
+  std::size_t MemoryBytes() const { return text_.capacity() + starts_.capacity() * sizeof(std::uint32_t); }
+
+ private:
+  std::string text_;
+  std::vector<std::uint32_t> starts_;  // kColumns per row, then the end
+};
+
+// Computes the rows of the candidates (row numbers from firstRow) in blocks
+// of blockRows, handing each finished block to onBlock in order. Stops early
+// when `stop` becomes true. Answers the number of rows computed.
+std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstRow, std::size_t blockRows,
+                              const std::function<void(DetailRowBlock&&)>& onBlock,
+                              const std::atomic<bool>* stop = nullptr);
+
+}  // namespace heduo::generate

@@ -1,0 +1,171 @@
+// heduo-cli's data-service commands against the heduo-data-server program,
+// started here on 127.0.0.1 (it stops by itself after a minute at most).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "server/service_fixture.h"
+
+namespace {
+
+using heduo::test::TempFolder;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+Result run(const std::string& args, const TempFolder& folder) {
+  const auto errFile = folder.path() / "stderr.txt";
+  const std::string command = std::string(HEDUO_CLI) + " " + args + " 2>" + errFile.string();
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errFile);
+  std::stringstream ss;
+  ss << err.rdbuf();
+  r.err = ss.str();
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) out.push_back(line);
+  return out;
+}
+
+// The server program on a free port of 127.0.0.1.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& db) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      execl(HEDUO_DATA_SERVER, HEDUO_DATA_SERVER, "--db", db.c_str(), "--listen", "127.0.0.1:0", "--lifetime", "60",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    close(fds[0]);
+    // "heduo-data-server: serving FILE at http://127.0.0.1:PORT/soft/shujuku/ruvaksoftdata.asp"
+    const std::size_t at = line.find("http://");
+    if (at != std::string::npos) address_ = line.substr(at, line.rfind('/') + 1 - at);
+  }
+  ~ServerProcess() { Stop(); }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      exitedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      pid_ = -1;
+    }
+  }
+  const std::string& Address() const { return address_; }
+  bool ExitedCleanly() const { return exitedCleanly_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string address_;
+  bool exitedCleanly_ = false;
+};
+
+class RemoteCli : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    db_ = heduo::test::buildFixtureCollection(folder_->path());
+    server_ = new ServerProcess(db_);
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete folder_;
+  }
+  std::string opts() const {
+    return "--data-dir '" + folder.path().string() + "/d' --service " + server_->Address();
+  }
+  TempFolder folder;
+  static TempFolder* folder_;
+  static std::filesystem::path db_;
+  static ServerProcess* server_;
+};
+TempFolder* RemoteCli::folder_ = nullptr;
+std::filesystem::path RemoteCli::db_;
+ServerProcess* RemoteCli::server_ = nullptr;
+
+TEST_F(RemoteCli, BrowsesLikeTheWindow) {
+  ASSERT_FALSE(server_->Address().empty());
+  Result r = run(opts() + " poets 6", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto poets = lines(r.out);
+  ASSERT_EQ(poets.size(), 4u);
+  EXPECT_NE(poets[0].find("\t李白"), std::string::npos);
+  EXPECT_NE(poets[3].find("\t孟浩然"), std::string::npos);
+  EXPECT_EQ(run(opts() + " poets 唐", folder).out, r.out);
+
+  const std::string libai = poets[0].substr(0, poets[0].find('\t'));
+  r = run(opts() + " titles 6 " + libai, folder);
+  EXPECT_EQ(r.out, "1\t静夜思\n2\t将进酒\n3\t客中作'其二\n");
+  r = run(opts() + " poem \"客中作'其二\"", folder);
+  EXPECT_EQ(r.out, "兰陵美酒郁金香，玉碗盛来琥珀光。\n");
+
+  r = run(opts() + " remote 3", folder);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(heduo::remote::ParseServerTime(heduo::gbk::lit(r.out)).has_value()) << r.out;
+  r = run(opts() + " remote 2 \"select zhuangtai from sys where gongneng='gonggao4'\"", folder);
+  EXPECT_EQ(r.out, "https://heduo.invalid/up\n");
+  r = run(opts() + " remote 2 \"drop table zuo\"", folder);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(run(opts() + " poets 6", folder).out, run(opts() + " poets 6", folder).out);
+}
+
+TEST_F(RemoteCli, PoetryRowsOfTheExample) {
+  Result r = run(opts() + " poetry --surname 王 床前明月光", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0].rfind("1\t王前前\twang qian qian \t土-金-金\t4-9-9\t4-9-9\t", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[24].rfind("25\t王光光\t", 0), 0u) << rows[24];
+  r = run(opts() + " poetry --surname 王 --runs 2 床前明月光", folder);
+  EXPECT_EQ(lines(r.out).size(), 100u);
+  EXPECT_EQ(run(opts() + " poetry 床前明月光", folder).status, 2);
+}
+
+TEST_F(RemoteCli, ASilentServiceIsReported) {
+  TempFolder other;
+  const Result r = run("--data-dir '" + other.path().string() + "' --service http://127.0.0.1:9/x/ poets 6", other);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("does not answer"), std::string::npos) << r.err;
+  EXPECT_EQ(run("--data-dir '" + other.path().string() + "' --service http://127.0.0.1:9/x/ remote 3", other).status, 1);
+  EXPECT_EQ(run(opts() + " poets 15", folder).status, 2);
+}
+
+TEST_F(RemoteCli, TheServerStopsOnRequest) {
+  TempFolder own;
+  ServerProcess second(db_);
+  ASSERT_FALSE(second.Address().empty());
+  second.Stop();
+  EXPECT_TRUE(second.ExitedCleanly());
+}
+
+}  // namespace

@@ -292,11 +292,11 @@ ThreeTalentTable LoadThreeTalentTable(LocalStore& store) {
   return ThreeTalentTable(std::move(rows));
 }
 
-std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, int number) {
+std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, std::string_view number) {
   std::array<GbkText, 5> out;
   RecordSet rs;
   rs.BindRecords(store);
-  if (rs.OpenRecords("SELECT * FROM N81 WHERE num = ?", SourceKind::Statement, {std::to_string(number)}))
+  if (rs.OpenRecords("SELECT * FROM N81 WHERE num = ?", SourceKind::Statement, {GbkText(number)}))
     for (int k = 1; k <= 4; ++k) out[static_cast<std::size_t>(k)] = rs.ReadField(k);
   return out;
 }

@@ -101,7 +101,11 @@ class RecordSet {
 // Loads table SC into a read-only copy for the scoring engine.
 ThreeTalentTable LoadThreeTalentTable(LocalStore& store);
 
-// The meaning fields 1 ... 4 of N81 for a number, empty texts when missing.
-std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, int number);
+// The meaning fields 1 ... 4 of N81 for a number written in decimal, empty
+// texts when no row matches.
+std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, std::string_view number);
+inline std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, int number) {
+  return ReadNumberMeaningRow(store, std::to_string(number));
+}
 
 }  // namespace heduo::store

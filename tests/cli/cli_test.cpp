@@ -85,6 +85,21 @@ TEST_F(Cli, CharsListsEveryGb2312Character) {
   EXPECT_EQ(rows.back().rfind("齄\tzha\t23\t", 0), 0u) << rows.back();
 }
 
+TEST_F(Cli, ReportPrintsTheReportLines) {
+  const Result r = run(dataDir() + " report 王小明 --birth '2012-05-12 12:12'", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = lines(r.out);
+  ASSERT_GE(rows.size(), 51u);  // the three-talent reading may span several lines
+  const Result row = run(dataDir() + " row 王小明", folder);
+  const std::string score = row.out.substr(row.out.rfind('\t') + 1, 2);
+  EXPECT_EQ(rows[0], "王小明     总分： " + score);
+  EXPECT_EQ(rows[5], "四柱： 壬辰年，乙巳月，癸酉日，戊午时");
+  EXPECT_EQ(rows.back(), "此八字无喜用神");
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  const Result bad = run(dataDir() + " report 王小明 --birth 2023-02-30", folder);
+  EXPECT_EQ(bad.status, 2);
+}
+
 TEST_F(Cli, BadInputGetsOneLineAndStatusTwo) {
   const std::string cases[] = {
       "row ''",              // empty name

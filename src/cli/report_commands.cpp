@@ -1,0 +1,64 @@
+// heduo-cli report: the name report as plain text, the same lines the report
+// window paints.
+#include <ctime>
+#include <iostream>
+
+#include "calendar/chinese_calendar.h"
+#include "calendar/name_report.h"
+#include "cli/cli.h"
+#include "engine/numerology.h"
+
+namespace heduo::cli {
+namespace {
+
+std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+report::BirthTexts textsOf(const DateTime& t) {
+  return {std::to_string(t.year), twoDigits(t.month), twoDigits(t.day), twoDigits(t.hour), twoDigits(t.minute)};
+}
+
+DateTime now() {
+  const std::time_t clock = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&clock, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+int runReport(const Context& ctx, const std::vector<std::string>& args) {
+  std::vector<std::string> names;
+  std::optional<std::string> birthText;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--birth") {
+      if (i + 1 >= args.size()) return ctx.badInput("--birth needs a date and time");
+      birthText = args[++i];
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (names.size() != 1) return ctx.badInput("report needs exactly one name");
+  auto name = parseName(ctx, names[0]);
+  if (!name) return kBadInput;
+  DateTime birth = now();
+  if (birthText) {
+    auto text = toGbk(ctx, *birthText, "birth");
+    if (!text) return kBadInput;
+    birth = parseDateTime(*text);
+    if (birth == kNullDate) return ctx.badInput("cannot read the birth moment \"" + *birthText + "\"");
+  }
+  store::LocalStore s;
+  if (!ctx.openStore(s)) return kFailure;
+  const GbkText subject = *name + ScoreLabel(ScoreName(*name));
+  for (const auto& line : report::BuildNameReport(subject, textsOf(birth), s)) {
+    std::string text = gbk::toUtf8(line.text);
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+    ctx.out << text << "\n";
+  }
+  return kOk;
+}
+
+}  // namespace
+
+HEDUO_CLI_COMMAND(30, "report", "report NAME [--birth TEXT]  the name report (birth moment: now unless given)",
+                  runReport);
+
+}  // namespace heduo::cli

@@ -1,0 +1,122 @@
+// The data service and the poetry names at full size.
+//
+//   BM_DynastyQueryThroughput: the poets of 唐 through the whole client path
+//   (statement, scrambling, HTTP on loopback, parsing, SQLite, reply), with a
+//   bounded load: `clients` threads, 500 requests each. The collection is
+//   build/poems/poems.db when ./scripts/build-poems has made it (or the file
+//   named by HEDUO_POEMS_DB), else a generated one with 3,600 poets in 唐.
+//
+//   BM_PoetryMillion: one poetry run of 1,000,000 candidates (1,000 pool
+//   characters): candidates built and every row's columns computed into the
+//   compact row blocks a list model holds. rss_mb is the process's resident
+//   memory at the end, with all rows still held.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "data/remote_service.h"
+#include "engine/char_tables.h"
+#include "engine/text_ops.h"
+#include "generate/poetry_names.h"
+#include "server/data_server.h"
+#include "tools/poetry_browser.h"
+
+namespace {
+
+using namespace heduo;
+
+double residentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+std::filesystem::path collection() {
+  if (const char* env = std::getenv("HEDUO_POEMS_DB")) return env;
+  const std::filesystem::path built = std::filesystem::path(HEDUO_SOURCE_DIR) / "build/poems/poems.db";
+  if (std::filesystem::exists(built)) return built;
+  const auto file = std::filesystem::temp_directory_path() / "heduo-bench-poems.db";
+  std::filesystem::remove(file);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, server::kPoemSchema, nullptr, nullptr, nullptr);
+  for (int i = 1; i <= 3600; ++i) {
+    const std::string sql = "INSERT INTO zuo VALUES ('诗人" + std::to_string(i) + "', " + std::to_string(i) + ", 6)";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3_exec(db, "INSERT INTO sys VALUES ('gonggao3', '0.0'); COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return file;
+}
+
+void BM_DynastyQueryThroughput(benchmark::State& state) {
+  server::PoemDatabase db;
+  if (!db.Open(collection())) {
+    state.SkipWithError(db.Error().c_str());
+    return;
+  }
+  const server::ServiceHandler handler(db, remote::KeyListOr({}));
+  server::DataServer http(handler);
+  const int port = http.Bind("127.0.0.1", 0);
+  http.Start();
+  remote::ServiceSettings settings;
+  settings.baseAddress = "http://127.0.0.1:" + std::to_string(port) + "/soft/shujuku/";
+  settings.timeoutSeconds = 10;
+  const int clients = static_cast<int>(state.range(0));
+  constexpr int kPerClient = 500;
+  std::size_t poets = 0;
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> counts(static_cast<std::size_t>(clients));
+    for (int c = 0; c < clients; ++c)
+      threads.emplace_back([&, c] {
+        remote::RemoteDataService service(settings);
+        for (int i = 0; i < kPerClient; ++i)
+          counts[static_cast<std::size_t>(c)] = remote::ReplyValues(service.RemoteQuery("zuo", "zuo", " n_id=6")).size();
+      });
+    for (auto& t : threads) t.join();
+    poets = counts[0];
+  }
+  http.Stop();
+  state.SetItemsProcessed(state.iterations() * clients * kPerClient);
+  state.counters["poets"] = static_cast<double>(poets);
+}
+BENCHMARK(BM_DynastyQueryThroughput)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PoetryMillion(benchmark::State& state) {
+  chartables::load();
+  // A thousand characters with an element, as a restricted classic click
+  // leaves in the pools.
+  GbkText chars;
+  int n = 0;
+  for (int lead = 0xB0; lead <= 0xF7 && n < 1000; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE && n < 1000; ++trail) {
+      const GbkText c{static_cast<char>(lead), static_cast<char>(trail)};
+      if (!ElementOf(c).empty()) {
+        chars += c;
+        ++n;
+      }
+    }
+  const double before = residentMegabytes();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    app::ElementPools pools;
+    std::vector<generate::DetailRowBlock> blocks;
+    const auto candidates = generate::PreparePoetryRun(chars, gbk::lit("王"), pools);
+    rows = generate::ComputeDetailRows(candidates, 1, 8192,
+                                       [&](generate::DetailRowBlock&& b) { blocks.push_back(std::move(b)); });
+    state.PauseTiming();
+    state.counters["rss_mb"] = residentMegabytes();
+    state.counters["rss_growth_mb"] = residentMegabytes() - before;
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PoetryMillion)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
+
+#include "engine/gbk_text.h"
 
 namespace heduo::resources {
 
@@ -10,6 +13,23 @@ std::string_view charsTsv();           // resources/chardata/chars.tsv
 std::string_view numberMeaningsTsv();  // resources/texts/number_meanings.tsv
 std::string_view scTsv();              // resources/store/sc.tsv
 std::string_view n81Tsv();             // resources/store/n81.tsv
+std::string_view englishMale();        // resources/names/english_male.txt
+std::string_view englishFemale();      // resources/names/english_female.txt
+std::string_view knowledgeTitles();    // resources/texts/knowledge_titles.txt
+std::string_view festivals();          // resources/texts/almanac_festivals.txt
+std::string_view conceptionChart();    // resources/texts/almanac_conception_chart.txt
+std::string_view birthChartAdvice();   // resources/texts/birth_chart_advice.txt
+std::string_view introPage();          // resources/texts/intro_page.txt
+// resources/texts/zodiac_2012/NN_*.txt for the animal k = 1 (鼠) ... 12 (猪);
+// empty for any other k.
+std::string_view zodiacFortune(int k);
+
+// The lines of a built-in text file converted to GBK: the '#' comment lines
+// at its top are skipped, empty lines are kept, the final line break ends the
+// last line.
+std::vector<GbkText> gbkLines(std::string_view utf8);
+// The same lines joined with CR LF.
+GbkText gbkBlock(std::string_view utf8);
 
 // Splits a tab-separated resource into rows of fields, skipping blank lines
 // and '#' comments.

@@ -1,11 +1,7 @@
 // The data service's client against heduo-data-server on 127.0.0.1, serving
 // a fixture collection the test builds with the import tool.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 
@@ -37,29 +33,6 @@ long long rows(const std::filesystem::path& db, const char* table) {
   sqlite3_close(h);
   return n;
 }
-
-// A TCP port that accepts connections (the kernel completes them) but never
-// answers: a service that has hung.
-class SilentPort {
- public:
-  SilentPort() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 16);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentPort() { close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/soft/shujuku/ruvaksoftdata.asp"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class RemoteService : public ::testing::Test {
  protected:
@@ -216,7 +189,7 @@ TEST_F(RemoteService, ConnectFailsOnSilenceAndMinusOne) {
 }
 
 TEST_F(RemoteService, AHungServiceEndsWithinTheTimeOut) {
-  SilentPort hung;
+  test::SilentPort hung;
   for (int timeout : {1, 2}) {
     const auto start = Clock::now();
     EXPECT_EQ(PostToService(hung.Url(), "AC=34A", timeout), "");
@@ -243,7 +216,7 @@ class ScriptedWait final : public RequestWait {
 };
 
 TEST_F(RemoteService, MessagesRestartTheQuietTime) {
-  SilentPort hung;
+  test::SilentPort hung;
   {
     // Three waits with messages, then a quiet one: given up after four.
     auto request = StartPost(hung.Url(), "AC=34A", 30);

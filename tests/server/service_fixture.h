@@ -3,7 +3,11 @@
 // where the package has them), and a data server on 127.0.0.1 serving it.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,28 +30,7 @@ inline void writeFile(const std::filesystem::path& file, const std::string& text
 // 将进酒, 客中作'其二), 杜甫 (春望), 王维 (相思), 孟浩然 (春晓, from the
 // second file); 7 (宋) has 苏轼 (浣溪沙·山下兰芽短浸溪); 1 (先秦) 佚名
 // (关雎); 14 (不详) 无名氏 (杂诗).
-inline void writeFixturePackage(const std::filesystem::path& root) {
-  const auto dist = root / "dist";
-  writeFile(dist / "quantangshi" / "poet.tang.0.json", R"json([
-  {"author": "李白", "title": "靜夜思", "paragraphs": ["床前明月光，疑是地上霜。", "舉頭望明月，低頭思故鄉。"]},
-  {"author": "李白", "title": "將進酒", "paragraphs": ["君不見黃河之水天上來，奔流到海不復回。"]},
-  {"author": "杜甫", "title": "春望", "paragraphs": ["國破山河在，城春草木深。"]},
-  {"author": "李白", "title": "客中作'其二", "paragraphs": ["蘭陵美酒鬱金香，玉碗盛來琥珀光。"]},
-  {"author": "王維", "title": "相思", "paragraphs": ["紅豆生南國，春來發幾枝。"]},
-  {"author": "李白", "title": "靜夜思", "paragraphs": ["床前明月光，疑是地上霜。", "舉頭望明月，低頭思故鄉。"]}
-])json");
-  writeFile(dist / "quantangshi" / "poet.tang.1000.json", R"json([
-  {"author": "孟浩然", "title": "春曉", "paragraphs": ["春眠不覺曉，處處聞啼鳥。"]}
-])json");
-  writeFile(dist / "songci" / "ci.song.0.json", R"json([
-  {"author": "苏轼", "rhythmic": "浣溪沙", "paragraphs": ["山下兰芽短浸溪，松间沙路净无泥。"]}
-])json");
-  writeFile(dist / "shijing" / "shijing.json", R"json([
-  {"title": "关雎", "chapter": "国风", "section": "周南", "content": ["关关雎鸠，在河之洲。"]}
-])json");
-  writeFile(dist / "mengxue" / "qianjiashi.json", R"json({"title": "千家詩", "content": [{"type": "五言絕句",
-  "content": [{"chapter": "雜詩", "author": "無名氏", "paragraphs": ["近寒食雨草萋萋。"]}]}]})json");
-}
+void writeFixturePackage(const std::filesystem::path& root);
 
 // Builds the fixture collection into folder/poems.db with the import tool.
 inline std::filesystem::path buildFixtureCollection(const std::filesystem::path& folder) {
@@ -59,6 +42,30 @@ inline std::filesystem::path buildFixtureCollection(const std::filesystem::path&
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return db;
 }
+
+// A TCP port that accepts connections (the kernel completes them) but never
+// answers: a service that has hung.
+class SilentPort {
+ public:
+  SilentPort() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 16);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentPort() { close(fd_); }
+  std::string BaseAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/soft/shujuku/"; }
+  std::string Url() const { return BaseAddress() + "ruvaksoftdata.asp"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 // The data service on 127.0.0.1 (a free port) until destroyed.
 class LocalService {

@@ -1,0 +1,255 @@
+#include "gui/poetry_page.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTextDocument>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "generate/poetry_names.h"
+#include "gui/dialogs.h"
+#include "gui/poetry_row_model.h"
+#include "gui/progress_splash.h"
+#include "gui/qt_text.h"
+#include "gui/service_link.h"
+#include "results/sheet_export.h"
+#include "tools/poetry_browser.h"
+
+namespace heduo::gui {
+namespace {
+
+constexpr std::size_t kBlockRows = 2048;
+
+QTreeView* listView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
+  auto* view = new QTreeView(parent);
+  view->setObjectName(name);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setModel(model);
+  return view;
+}
+
+QStandardItemModel* twoColumns(QObject* parent, const QString& a, const QString& b) {
+  auto* m = new QStandardItemModel(0, 2, parent);
+  m->setHorizontalHeaderLabels({a, b});
+  return m;
+}
+
+QList<QStandardItem*> row(const QString& a, const QString& b) { return {new QStandardItem(a), new QStandardItem(b)}; }
+
+}  // namespace
+
+PoetryPage::PoetryPage(ServiceLink& link, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), link_(link), dialogs_(dialogs) {
+  setObjectName("诗词模式");
+  auto* layout = new QVBoxLayout(this);
+  auto* buttons = new QGroupBox(this);
+  buttons->setObjectName("分组框16");
+  auto* buttonRow = new QHBoxLayout(buttons);
+  buttonRow->setSpacing(2);
+  for (int n = 1; n <= tools::kDynastyCount; ++n) {
+    const QString caption = qs(tools::DynastyCaption(n));
+    auto* b = new QPushButton(caption, buttons);
+    b->setObjectName("超级按钮_" + caption.section('.', 1));
+    b->setMinimumWidth(10);
+    connect(b, &QPushButton::clicked, this, [this, n] { loadDynasty(n); });
+    buttonRow->addWidget(b);
+  }
+  layout->addWidget(buttons);
+
+  auto* middle = new QHBoxLayout;
+  poets_ = twoColumns(this, "编号", "诗人");
+  titles_ = twoColumns(this, "序号", "标题");
+  poetsView_ = listView(this, "超级列表框诗人", poets_);
+  titlesView_ = listView(this, "超级列表框诗词标题", titles_);
+  connect(poetsView_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { openPoet(i.row()); });
+  connect(titlesView_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { openTitle(i.row()); });
+  poemBox_ = new QPlainTextEdit(this);
+  poemBox_->setObjectName("编辑框诗内容");
+  middle->addWidget(poetsView_);
+  middle->addWidget(titlesView_);
+  middle->addWidget(poemBox_, 1);
+  layout->addLayout(middle, 1);
+
+  auto* lower = new QHBoxLayout;
+  rows_ = new PoetryRowModel(this);
+  rowView_ = listView(this, "超级列表框诗词模式", rows_);
+  rowView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lower->addWidget(rowView_, 1);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("进度条诗词模式");
+  progress_->setOrientation(Qt::Vertical);
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+  lower->addWidget(progress_);
+  layout->addLayout(lower, 1);
+
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  auto* search = new QPushButton("百度搜一下", this);  // belongs to the online lookups
+  search->setObjectName("百度搜一下");
+  search->setEnabled(false);
+  auto* keep = new QPushButton("收藏所选", this);  // has no action
+  keep->setObjectName("收藏所选");
+  auto* print = new QPushButton("打印", this);
+  print->setObjectName("按钮打印");
+  auto* exportButton = new QPushButton("导出", this);
+  exportButton->setObjectName("按钮导出1");
+  connect(print, &QPushButton::clicked, this, &PoetryPage::onPrintClicked);
+  connect(exportButton, &QPushButton::clicked, this, &PoetryPage::onExportClicked);
+  for (auto* b : {search, keep, print, exportButton}) actions->addWidget(b);
+  layout->addLayout(actions);
+}
+
+PoetryPage::~PoetryPage() { stopWorker(); }
+
+void PoetryPage::stopWorker() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+  stop_ = false;
+}
+
+template <typename Load>
+void PoetryPage::withSplash(Load load) {
+  if (loading_) return;
+  loading_ = true;
+  QPointer<ProgressSplash> splash = new ProgressSplash(nullptr);
+  splash->show();
+  QWidget* main = window();
+  const bool wasVisible = main->isVisible();
+  if (main != this) main->hide();
+  load();
+  if (splash) splash->close();
+  if (main != this && wasVisible) main->show();
+  loading_ = false;
+}
+
+void PoetryPage::loadDynasty(int number) {
+  currentDynasty_ = QString::number(number);
+  poets_->removeRows(0, poets_->rowCount());
+  withSplash([&] {
+    const auto poets = tools::LoadPoets(link_.service(), currentDynasty_.toStdString());
+    for (const auto& p : poets) poets_->appendRow(row(qs(p.id), qs(p.name)));
+  });
+}
+
+void PoetryPage::openPoet(int r) {
+  titles_->removeRows(0, titles_->rowCount());
+  withSplash([&] {
+    const QString poet = r >= 0 && r < poets_->rowCount() ? poets_->item(r, 0)->text() : QString();
+    const auto id = toGbk(poet).value_or(GbkText());
+    const auto titles = tools::LoadTitles(link_.service(), currentDynasty_.toStdString(), id);
+    for (std::size_t i = 0; i < titles.size(); ++i) titles_->appendRow(row(QString::number(i + 1), qs(titles[i])));
+  });
+}
+
+void PoetryPage::openTitle(int r) {
+  withSplash([&] {
+    poemBox_->clear();
+    const QString title = r >= 0 && r < titles_->rowCount() ? titles_->item(r, 1)->text() : QString();
+    const auto text = tools::LoadPoem(link_.service(), toGbk(title).value_or(GbkText()),
+                                      link_.service().Settings().linkHost);
+    QString shown = qs(text);
+    shown.replace("\r\n", "\n");
+    if (shown.endsWith('\n')) shown.chop(1);
+    poemBox_->setPlainText(shown);
+  });
+}
+
+bool PoetryPage::generate(const GbkText& surname, app::ElementPools& pools) {
+  if (poemBox_->toPlainText().isEmpty() || running()) return false;
+  stopWorker();
+  rows_->clear();
+  progress_->setValue(0);
+  QString poem = poemBox_->toPlainText();
+  poem.replace('\n', "\r\n");
+  auto candidates = std::make_shared<std::vector<GbkText>>(
+      generate::PreparePoetryRun(toGbk(poem).value_or(gbk::lit(poem.toStdString())), surname, pools));
+  finished_ = false;
+  emit runStarted();
+  worker_ = std::thread([this, candidates] {
+    const std::size_t n = generate::ComputeDetailRows(
+        *candidates, 1, kBlockRows,
+        [this](generate::DetailRowBlock&& block) {
+          auto shared = std::make_shared<generate::DetailRowBlock>(std::move(block));
+          QMetaObject::invokeMethod(
+              this,
+              [this, shared] {
+                rows_->appendBlock(std::move(*shared));
+                progress_->setValue(std::min(rows_->rowCount(), 100));
+              },
+              Qt::QueuedConnection);
+        },
+        &stop_);
+    QMetaObject::invokeMethod(
+        this,
+        [this, n] {
+          finished_ = true;
+          emit runFinished(static_cast<int>(n));
+        },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+bool PoetryPage::exportTo(const QString& file) {
+  results::SheetSource source;
+  for (const auto& h : NameDetailHeaders()) source.titles.push_back(h);
+  source.rows = static_cast<std::size_t>(rows_->rowCount());
+  source.cell = [this](std::size_t r, int c) { return GbkText(rows_->cell(static_cast<int>(r), c)); };
+  std::string error;
+  if (!results::ExportSheet(file.toStdString(), source, &error)) {
+    dialogs_.inform("信息：", "导出失败：" + QString::fromStdString(error), Dialogs::Icon::Warning);
+    return false;
+  }
+  return true;
+}
+
+void PoetryPage::onExportClicked() {
+  QString file = QFileDialog::getSaveFileName(this, "导出到 Excel 工作簿", QString(),
+                                              "Excel 工作簿 (*.xlsx)");
+  if (file.isEmpty()) return;
+  if (!file.endsWith(".xlsx", Qt::CaseInsensitive)) file += ".xlsx";
+  exportTo(file);
+}
+
+void PoetryPage::printTo(QPrinter& printer) {
+  const int n = std::min(rows_->rowCount(), kPrintRows);
+  QString html = "<h3>诗词取名</h3><table border='1' cellspacing='0' cellpadding='2'><tr>";
+  for (const auto& h : NameDetailHeaders()) html += "<th>" + qs(h).toHtmlEscaped() + "</th>";
+  html += "</tr>";
+  for (int r = 0; r < n; ++r) {
+    html += "<tr>";
+    for (int c = 0; c < generate::DetailRowBlock::kColumns; ++c)
+      html += "<td>" + qs(rows_->cell(r, c)).toHtmlEscaped() + "</td>";
+    html += "</tr>";
+  }
+  html += "</table>";
+  if (rows_->rowCount() > n)
+    html += QString("<p>共 %1 个名字，此处打印前 %2 个。</p>").arg(rows_->rowCount()).arg(n);
+  QTextDocument document;
+  document.setHtml(html);
+  document.print(&printer);
+}
+
+void PoetryPage::onPrintClicked() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  printTo(printer);
+}
+
+}  // namespace heduo::gui

@@ -1,0 +1,91 @@
+// Page 8 "诗词模式": the poetry browser (dynasty buttons, poets, titles, the
+// poem box) over the data service, and the poetry names drawn from the poem
+// box, listed by a worker into a model, with spreadsheet export and print.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "app/process_state.h"
+#include "engine/gbk_text.h"
+
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStandardItemModel;
+class QTreeView;
+class QPrinter;
+
+namespace heduo::gui {
+
+class Dialogs;
+class PoetryRowModel;
+class ServiceLink;
+
+class PoetryPage : public QWidget {
+  Q_OBJECT
+ public:
+  PoetryPage(ServiceLink& link, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~PoetryPage() override;
+
+  // "生成" while this page is current: the poem's characters go into the
+  // pools and every pair of pool characters behind the family name is listed
+  // by a worker. False (nothing happens) when the poem box is empty.
+  bool generate(const GbkText& surname, app::ElementPools& pools);
+  bool running() const { return worker_.joinable() && !finished_; }
+
+  // The three loads of the browser.
+  void loadDynasty(int number);
+  void openPoet(int row);
+  void openTitle(int row);
+
+  // The list as an .xlsx file; false after telling the person why.
+  bool exportTo(const QString& file);
+  // Prints the list (up to kPrintRows rows) on the printer.
+  void printTo(QPrinter& printer);
+  static constexpr int kPrintRows = 5000;
+
+  QString currentDynasty() const { return currentDynasty_; }
+  QStandardItemModel* poetsModel() const { return poets_; }
+  QStandardItemModel* titlesModel() const { return titles_; }
+  QPlainTextEdit* poemBox() const { return poemBox_; }
+  PoetryRowModel* rowModel() const { return rows_; }
+  QTreeView* rowView() const { return rowView_; }
+  QProgressBar* progressBar() const { return progress_; }
+
+ signals:
+  void runStarted();
+  void runFinished(int rows);
+
+ private:
+  // Shows the progress window and hides the main window around a load.
+  template <typename Load>
+  void withSplash(Load load);
+  void stopWorker();
+  void onExportClicked();
+  void onPrintClicked();
+
+  ServiceLink& link_;
+  Dialogs& dialogs_;
+  QString currentDynasty_;
+  bool loading_ = false;
+
+  QStandardItemModel* poets_ = nullptr;
+  QStandardItemModel* titles_ = nullptr;
+  QTreeView* poetsView_ = nullptr;
+  QTreeView* titlesView_ = nullptr;
+  QPlainTextEdit* poemBox_ = nullptr;
+  PoetryRowModel* rows_ = nullptr;
+  QTreeView* rowView_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+
+  std::thread worker_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{true};
+};
+
+}  // namespace heduo::gui

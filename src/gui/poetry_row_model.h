@@ -1,0 +1,35 @@
+// The poetry-name list: detailed rows held in compact blocks as the worker
+// hands them over, so that a run of a million names scrolls smoothly and
+// fits in about a hundred megabytes.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <memory>
+#include <vector>
+
+#include "generate/poetry_names.h"
+
+namespace heduo::gui {
+
+class PoetryRowModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit PoetryRowModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void clear();
+  void appendBlock(generate::DetailRowBlock block);
+  // The cell as GBK (row and column from 0), empty outside the list.
+  std::string_view cell(int row, int column) const;
+
+ private:
+  std::vector<generate::DetailRowBlock> blocks_;
+  std::vector<int> firstRows_;  // the list row of each block's first row
+  int rows_ = 0;
+};
+
+}  // namespace heduo::gui

@@ -1,0 +1,15 @@
+// How the window's thread waits for a data-service request: it keeps
+// handling its events (the window repaints and reacts) until the request
+// ends, or until no event of its own has come for the time-out.
+#pragma once
+
+#include "data/http_post.h"
+
+namespace heduo::gui {
+
+class WindowRequestWait final : public remote::RequestWait {
+ public:
+  remote::WaitResult WaitOnce(remote::PendingRequest& request, std::chrono::milliseconds timeout) override;
+};
+
+}  // namespace heduo::gui

@@ -1,0 +1,202 @@
+// The data service in the window: the start-up check with the service
+// stopped, the poetry browser and poetry names on page 8, export and print,
+// and the update question. The service runs on 127.0.0.1 in this process.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <fstream>
+
+#include "app/config_file.h"
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/poetry_page.h"
+#include "gui/poetry_row_model.h"
+#include "gui/service_link.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+using namespace heduo;
+
+// Answers questions with a fixed answer and keeps every message.
+class RecordingDialogs : public gui::Dialogs {
+ public:
+  void inform(const QString& caption, const QString& text, Icon) override { messages << caption + "|" + text; }
+  bool ask(const QString& caption, const QString& text) override {
+    questions << caption + "|" + text;
+    return answer;
+  }
+  QStringList messages, questions;
+  bool answer = false;
+};
+
+// Receives the addresses the program asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public slots:
+  void open(const QUrl& url) { opened << url.toString(); }
+
+ public:
+  QStringList opened;
+};
+
+std::string member(const std::filesystem::path& file, const std::string& name) {
+  const std::string command = "unzip -p '" + file.string() + "' " + name + " 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+class PoetryPageTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    db_ = test::buildFixtureCollection(folder_.path());
+    QVERIFY(std::filesystem::exists(db_));
+  }
+
+  // The service stopped: the window is up at once and keeps handling its
+  // events while the check runs; the message appears, the request ends
+  // within its time-out and the favourites (the local store) still work.
+  void startupWithTheServiceStopped() {
+    test::TempFolder data;
+    const app::ConfigFile config(app::ConfigFilePath(data.path()));
+    test::SilentPort hung;
+    QVERIFY(config.Set("service", "address", hung.BaseAddress()));
+    QVERIFY(config.Set("service", "timeout", "2"));
+    RecordingDialogs dialogs;
+    app::ProcessState state;
+    gui::WindowEnv env{data.path(), &state, &dialogs, false};
+    QElapsedTimer shown;
+    shown.start();
+    gui::MainWindow window(env);
+    window.show();
+    QVERIFY(window.isVisible());
+    QVERIFY(shown.elapsed() < 3000);
+    window.openStore();
+
+    int ticks = 0;
+    QTimer other;
+    connect(&other, &QTimer::timeout, [&] { ++ticks; });
+    other.start(50);
+    QElapsedTimer check;
+    check.start();
+    QVERIFY(!window.serviceLink()->startupCheck());
+    const qint64 took = check.elapsed();
+    QVERIFY2(took < 4500, QByteArray::number(took));
+    QVERIFY2(ticks >= 10, QByteArray::number(ticks));  // the window's events went on
+    QCOMPARE(dialogs.messages, QStringList{"信息：|网络连接失败，请检查网络是否链接"});
+    QVERIFY(window.storeOpen());
+    QVERIFY(!window.serviceLink()->clockTimer().isActive());
+
+    // The tray's "软件更新" with the service down: no update question.
+    window.serviceLink()->checkForUpdate(true);
+    QVERIFY(dialogs.questions.isEmpty());
+    window.shutdown();
+  }
+
+  void browseGenerateExportPrint() {
+    test::LocalService local(db_);
+    RecordingDialogs dialogs;
+    gui::ServiceLink link(local.Settings(), dialogs);
+    QVERIFY(link.startupCheck());
+    QVERIFY(link.clockTimer().isActive());
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(dialogs.questions.size(), 1);  // the fixture names version 9.9
+
+    gui::PoetryPage page(link, dialogs);
+    page.show();
+    page.findChild<QPushButton*>("超级按钮_唐")->click();
+    QCOMPARE(page.currentDynasty(), QString("6"));
+    QCOMPARE(page.poetsModel()->rowCount(), 4);
+    QCOMPARE(page.poetsModel()->item(0, 1)->text(), QString("李白"));
+    QCOMPARE(page.poetsModel()->item(3, 1)->text(), QString("孟浩然"));
+    page.openPoet(0);
+    QCOMPARE(page.titlesModel()->rowCount(), 3);
+    QCOMPARE(page.titlesModel()->item(0, 0)->text(), QString("1"));
+    QCOMPARE(page.titlesModel()->item(2, 1)->text(), QString("客中作'其二"));
+    page.openTitle(2);
+    QCOMPARE(page.poemBox()->toPlainText(), QString("兰陵美酒郁金香，玉碗盛来琥珀光。"));
+    // Another dynasty: its poets replace the list, the titles stay.
+    page.loadDynasty(9);
+    QCOMPARE(page.poetsModel()->rowCount(), 0);
+    QCOMPARE(page.titlesModel()->rowCount(), 3);
+
+    page.poemBox()->setPlainText("床前明月光");
+    app::ElementPools pools;
+    QSignalSpy finished(&page, &gui::PoetryPage::runFinished);
+    QVERIFY(page.generate(gbk::lit("王"), pools));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(page.rowModel()->rowCount(), 25);
+    QCOMPARE(page.progressBar()->value(), 25);
+    QCOMPARE(page.rowModel()->data(page.rowModel()->index(0, 1), Qt::DisplayRole).toString(), QString("王前前"));
+    QVERIFY(page.generate(gbk::lit("王"), pools));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(page.rowModel()->rowCount(), 100);
+    QCOMPARE(page.progressBar()->value(), 100);
+    page.poemBox()->clear();
+    QVERIFY(!page.generate(gbk::lit("王"), pools));  // an empty poem box does nothing
+    QCOMPARE(page.rowModel()->rowCount(), 100);
+
+    const auto xlsx = folder_.path() / "poetry.xlsx";
+    QVERIFY(page.exportTo(QString::fromStdString(xlsx.string())));
+    const std::string sheet = member(xlsx, "xl/worksheets/sheet1.xml");
+    QVERIFY(sheet.find("<c r=\"A1\" s=\"1\" t=\"s\">") != std::string::npos);
+    QVERIFY(sheet.find("<c r=\"H101\" s=\"1\" t=\"s\">") != std::string::npos);
+    QVERIFY(sheet.find("<c r=\"A102\"") == std::string::npos);
+    const std::string strings = member(xlsx, "xl/sharedStrings.xml");
+    QVERIFY(strings.find("<t>序号</t>") != std::string::npos);
+    QVERIFY(strings.find("<t>王光光</t>") != std::string::npos);
+
+    const auto pdf = folder_.path() / "poetry.pdf";
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    page.printTo(printer);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    QCOMPARE(QString::fromStdString(head), QString("%PDF-"));
+    QVERIFY(std::filesystem::file_size(pdf) > 1000);
+  }
+
+  void updateQuestionAndPage() {
+    test::LocalService local(db_);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    RecordingDialogs dialogs;
+    gui::ServiceLink link(local.Settings(), dialogs);
+    QSignalSpy quit(&link, &gui::ServiceLink::quitRequested);
+    link.checkForUpdate(true);  // No
+    QCOMPARE(dialogs.questions, QStringList{"提示|版本不是最新版本，是否要更新"});
+    QCOMPARE(quit.count(), 0);
+    dialogs.answer = true;
+    link.checkForUpdate(true);
+    QCOMPARE(catcher.opened, QStringList{"https://heduo.invalid/up"});
+    QCOMPARE(quit.count(), 1);
+    QDesktopServices::unsetUrlHandler("https");
+  }
+
+ private:
+  test::TempFolder folder_;
+  std::filesystem::path db_;
+};
+
+QTEST_MAIN(PoetryPageTest)
+#include "poetry_page_test.moc"

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <string_view>
 
+// Declares the function SettingsFile(dataFolder) (the file's path) before
+// the class of the same name, which then needs "class SettingsFile" where both
+// are seen.
+#include "app/data_folder.h"
 #include "engine/gbk_text.h"
 
 namespace heduo::app {

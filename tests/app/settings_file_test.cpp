@@ -8,7 +8,8 @@
 
 namespace {
 
-using heduo::app::SettingsFile;
+// "class": data_folder.h also has a function SettingsFile (the file's path).
+using Ini = class heduo::app::SettingsFile;
 using heduo::test::G;
 using heduo::test::U;
 
@@ -31,7 +32,7 @@ class Settings : public ::testing::Test {
 };
 
 TEST_F(Settings, MissingFileSectionOrKeyReadsEmpty) {
-  SettingsFile s(file());
+  Ini s(file());
   EXPECT_EQ(s.Read(G("编辑框"), G("编辑框_姓1")), "");  // no file
   spit(file(), G("[编辑框]\n编辑框_姓1=李\n[年月日]\n年=1999\n"));
   struct Case {
@@ -44,7 +45,7 @@ TEST_F(Settings, MissingFileSectionOrKeyReadsEmpty) {
 }
 
 TEST_F(Settings, WritesCreateTheFolderAndReadBackInGbk) {
-  SettingsFile s(file());
+  Ini s(file());
   ASSERT_TRUE(s.Write(G("编辑框"), G("编辑框_姓1"), G("欧阳")));
   ASSERT_TRUE(s.Write(G("年月日"), G("年"), "1999"));
   ASSERT_TRUE(s.Write(G("年月日"), G("月"), "05"));
@@ -57,7 +58,7 @@ TEST_F(Settings, WritesCreateTheFolderAndReadBackInGbk) {
 }
 
 TEST_F(Settings, AnEmptyValueIsStoredAndReadAsEmpty) {
-  SettingsFile s(file());
+  Ini s(file());
   ASSERT_TRUE(s.Write(G("编辑框"), G("编辑框_姓1"), G("王")));
   ASSERT_TRUE(s.Write(G("编辑框"), G("编辑框_姓1"), ""));
   EXPECT_EQ(s.Read(G("编辑框"), G("编辑框_姓1")), "");
@@ -66,7 +67,7 @@ TEST_F(Settings, AnEmptyValueIsStoredAndReadAsEmpty) {
 
 TEST_F(Settings, KeepsOtherLinesCommentsAndLineEnds) {
   spit(file(), G("; kept\r\n[年月日]\r\n日=12\r\n\r\n[其他]\r\nx = 1\r\n"));
-  SettingsFile s(file());
+  Ini s(file());
   ASSERT_TRUE(s.Write(G("年月日"), G("时"), "08"));
   ASSERT_TRUE(s.Write(G("新节"), "k", "v"));
   EXPECT_EQ(slurp(file()), G("; kept\r\n[年月日]\r\n日=12\r\n时=08\r\n\r\n[其他]\r\nx = 1\r\n\r\n[新节]\r\nk=v\r\n"));
@@ -74,7 +75,7 @@ TEST_F(Settings, KeepsOtherLinesCommentsAndLineEnds) {
 }
 
 TEST_F(Settings, NamesIgnoreAsciiCaseButNotTheSecondByteOfACharacter) {
-  SettingsFile s(file());
+  Ini s(file());
   // 礎 and 礱 differ only in a second byte that looks like 'A' / 'a'.
   ASSERT_TRUE(s.Write("Main", G("礎"), "upper"));
   ASSERT_TRUE(s.Write("MAIN", G("礱"), "lower"));
@@ -88,7 +89,7 @@ TEST_F(Settings, NamesIgnoreAsciiCaseButNotTheSecondByteOfACharacter) {
 }
 
 TEST_F(Settings, RefusesWhatWouldBreakTheFile) {
-  SettingsFile s(file());
+  Ini s(file());
   ASSERT_TRUE(s.Write("a", "b", "kept"));
   EXPECT_FALSE(s.Write("a", "b", "two\nlines"));
   EXPECT_FALSE(s.Write("a", "b", "cr\rhere"));
@@ -101,18 +102,18 @@ TEST_F(Settings, RefusesWhatWouldBreakTheFile) {
 TEST_F(Settings, AFileThatCannotBeWrittenIsLeftAloneAndReported) {
   // The folder would have to be below a plain file: nothing can be created.
   spit(folder.path() / "blocker", "x");
-  SettingsFile s(folder.path() / "blocker" / "data" / "setsoft.ini");
+  Ini s(folder.path() / "blocker" / "data" / "setsoft.ini");
   EXPECT_FALSE(s.Write("a", "b", "c"));
   EXPECT_EQ(s.Read("a", "b"), "");
   // No temporary file is left behind next to a real settings file either.
-  SettingsFile ok(file());
+  Ini ok(file());
   ASSERT_TRUE(ok.Write("a", "b", "c"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file().parent_path()), {}), 1);
 }
 
 TEST_F(Settings, LongValuesAreCutToTheReadBufferOnACharacterBoundary) {
-  SettingsFile s(file());
-  const std::size_t limit = SettingsFile::kValueCapacity - 1;
+  Ini s(file());
+  const std::size_t limit = Ini::kValueCapacity - 1;
   const std::string ascii(limit + 50, 'x');
   ASSERT_TRUE(s.Write("a", "ascii", ascii));
   EXPECT_EQ(s.Read("a", "ascii"), ascii.substr(0, limit));

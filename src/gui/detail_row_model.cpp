@@ -1,0 +1,40 @@
+#include "gui/detail_row_model.h"
+
+#include "gui/qt_text.h"
+
+namespace heduo::gui {
+
+DetailRowModel::DetailRowModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int DetailRowModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int DetailRowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 8; }
+
+QVariant DetailRowModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_.size() || index.column() >= 8) return {};
+  if (role == Qt::DisplayRole) return rows_.at(index.row())[static_cast<std::size_t>(index.column())];
+  return {};
+}
+
+QVariant DetailRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 8) return {};
+  return qs(NameDetailHeaders()[static_cast<std::size_t>(section)]);
+}
+
+void DetailRowModel::append(const QVector<Row>& rows) {
+  if (rows.isEmpty()) return;
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+  rows_.append(rows);
+  endInsertRows();
+}
+
+DetailRowModel::Row DetailRowModel::fromDetailRow(const NameDetailRow& row) {
+  Row out;
+  for (std::size_t c = 0; c < 8; ++c) out[c] = qs(row[c]);
+  return out;
+}
+
+}  // namespace heduo::gui

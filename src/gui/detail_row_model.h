@@ -1,0 +1,33 @@
+// A table of detailed name rows (序号, 名字, 汉字拼音, 汉字五行, 汉字笔画,
+// 康熙笔画, 五格, 评分).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QVector>
+#include <array>
+
+#include "engine/numerology.h"
+
+namespace heduo::gui {
+
+class DetailRowModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using Row = std::array<QString, 8>;
+  explicit DetailRowModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void append(const QVector<Row>& rows);
+  static Row fromDetailRow(const NameDetailRow& row);
+  const Row& row(int r) const { return rows_.at(r); }
+
+ private:
+  QVector<Row> rows_;
+};
+
+}  // namespace heduo::gui

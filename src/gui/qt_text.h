@@ -1,0 +1,29 @@
+// Conversions between the engine's GBK texts and Qt's strings, used only at
+// the window's edge.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string_view>
+
+#include "engine/gbk_text.h"
+
+namespace heduo::gui {
+
+inline QString qs(std::string_view gbkText) { return QString::fromUtf8(gbk::toUtf8(gbkText)); }
+
+// The GBK form of a person's text, or nothing when a character has none.
+inline std::optional<GbkText> toGbk(const QString& text) { return gbk::fromUtf8(text.toUtf8().toStdString()); }
+
+// Number of GBK bytes the text takes; characters GBK cannot hold count two.
+inline int gbkLength(const QString& text) {
+  int bytes = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+    bytes += c.unicode() < 0x80 ? 1 : 2;
+  }
+  return bytes;
+}
+
+}  // namespace heduo::gui

@@ -1,0 +1,97 @@
+// The heduo program as a whole: start, the single running copy, the message
+// without a display.
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/data_folder.h"
+#include "app/instance_lock.h"
+
+namespace {
+
+QString dataPath(const QTemporaryDir& dir, const char* sub) { return dir.path() + "/" + sub; }
+
+bool present(const std::filesystem::path& p) { return std::filesystem::exists(p); }
+
+}  // namespace
+
+class ProgramTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aSecondCopyOnTheSameFolderIsRefusedAndTheFirstKeepsRunning() {
+    QTemporaryDir dir;
+    const QString folder = dataPath(dir, "shared");
+    QProcess first;
+    first.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
+    QVERIFY(first.waitForStarted());
+    // The window writes the settings once it holds the folder.
+    QTRY_VERIFY_WITH_TIMEOUT(present(heduo::app::SettingsFile(folder.toStdString())), 10000);
+
+    QProcess second;
+    second.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains("出错: 该程序已经运行"),
+             "the refusal was not shown");
+
+    // A copy on another folder is not affected.
+    QProcess other;
+    other.start(HEDUO_GUI, {"--data-dir", dataPath(dir, "other"), "--quit-after-shown"});
+    QVERIFY(other.waitForFinished(10000));
+    QCOMPARE(other.exitCode(), 0);
+
+    QTest::qWait(200);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+  }
+
+  void aQuickStartShowsTheWindowAndOpensTheStore() {
+    QTemporaryDir dir;
+    const QString folder = dataPath(dir, "quick");
+    QProcess p;
+    p.start(HEDUO_GUI, {"--data-dir", folder, "--quit-after-shown"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.startsWith("main window shown "), qPrintable(out));
+    QVERIFY(present(heduo::app::StoreFile(folder.toStdString())));
+    // The lock went with the process.
+    heduo::app::InstanceLock lock;
+    QCOMPARE(lock.Acquire(folder.toStdString()), heduo::app::InstanceLock::Status::Acquired);
+  }
+
+  void withoutADisplayItSaysHowToRunIt() {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    p.setProcessEnvironment(env);
+    p.start(HEDUO_GUI, {"--data-dir", QTemporaryDir().path()});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("xvfb-run"));
+  }
+
+  void badOptionsAreRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("unknown") << QStringList{"--colour"} << "--colour";
+    QTest::newRow("data folder missing") << QStringList{"--data-dir"} << "--data-dir";
+  }
+  void badOptionsAreRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, mentions);
+    QProcess p;
+    p.start(HEDUO_GUI, args);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(mentions));
+  }
+};
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "program_test.moc"

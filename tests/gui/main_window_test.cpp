@@ -142,8 +142,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.trayIcon()->toolTip(), QString("禾朵起名软件"));
     QCOMPARE(child<QGroupBox>("分组框18")->title(), QString("请设置宝宝相关信息："));
 
-    // Pages of later features say so instead of pretending.
-    for (int page : {1, 2, 3, 5, 6, 7, 8, 9}) {
+    // Pages of features still to come say so instead of pretending.
+    for (int page : {1, 2, 3, 5, 6, 7, 9}) {
       const auto notes = w.tabs()->widget(page)->findChildren<QLabel*>("尚未完成");
       QVERIFY2(!notes.isEmpty(), qPrintable(pages[page]));
       QVERIFY(notes.first()->text().contains("此功能尚未完成"));
@@ -188,6 +188,14 @@ class MainWindowTest : public QObject {
       QVERIFY2(shown == U(before[field]) || shown == U(after[field]), qPrintable(shown));
     }
     QCOMPARE(child<QComboBox>("组合框时1")->itemText(23), QString("00"));
+  }
+
+  void theFamilyNameBoxTakesAtMostTwoChineseCharacters() {
+    open();
+    typeSurname("欧阳修");
+    QCOMPARE(surname()->text(), QString("欧阳"));
+    typeSurname("abcde");
+    QCOMPARE(surname()->text(), QString("abcd"));
   }
 
   void checkBoxesEnableTheirControls() {

@@ -1,0 +1,87 @@
+// Web access: one HTTP or HTTPS request with the header completion the web
+// services expect, gathered cookies, optional decoding of the page into GBK,
+// and a time-out that answers a fixed message instead of the page.
+//
+// WebFetch blocks its caller for at most the time-out (plus the moment it
+// takes to close the connection): run it on a worker thread, never on the
+// GUI thread. A failure of any kind (no connection, a certificate that does
+// not verify, a refused request) is an empty body, never an exception.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/gbk_text.h"
+
+namespace heduo::web {
+
+enum class Decoding { None = 0, Utf8 = 1, Big5 = 2 };
+
+struct FetchRequest {
+  std::string url;  // "http://" is put in front when it starts with neither http:// nor https://
+  bool post = false;
+  std::string proxy;    // HTTP proxy (host:port) for http:// requests; empty: direct
+  std::string headers;  // extra header lines, CR LF separated
+  std::string postData;
+  std::string cookies;                // sent as "Cookie: " + cookies
+  std::optional<int> timeoutSeconds;  // 60 when not given; 0 times out at once
+  Decoding decoding = Decoding::None;
+  bool allowRedirects = true;
+  // Set by another thread to give up early; the answer is then empty.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+struct FetchResponse {
+  GbkText body;          // the page, the time-out message, or empty after a failure
+  std::string headers;   // raw headers of the final response (status line first, CR LF separated)
+  std::string cookies;   // "name=value;" for each Set-Cookie line of those headers
+  bool timedOut = false;
+};
+
+FetchResponse WebFetch(const FetchRequest& request);
+
+// The answer of a fetch that did not finish within its time-out (GBK).
+const GbkText& TimeoutMessage();
+
+// --- The steps of a fetch, exposed for tests ----------------------------------
+
+// The URL with blanks trimmed and "http://" in front unless it starts with
+// "http://" or "https://" (exact letter case); empty for an empty URL.
+std::string NormalizeUrl(std::string_view url);
+
+// Where a request goes: secure when the lower-cased URL holds "https://";
+// the host without any "http://" or "https://", cut at the first "/" and
+// then ":", lower-cased; the path from the first "/" after the host (query
+// included), "/" when there is none; the port after the host's ":", else 80
+// (443 for a secure request).
+struct RequestTarget {
+  bool secure = false;
+  std::string host;
+  int port = 80;
+  std::string path = "/";
+};
+RequestTarget SplitRequestUrl(std::string_view url);
+
+// The agent named by a "User-Agent:" line of the header text, or the
+// default agent.
+std::string UserAgentOf(std::string_view headers);
+
+// The header text as sent: the caller's lines plus Accept, Referer (unless
+// "RefererNo" asks for none; the marker itself is removed), Accept-Language,
+// for a POST with data Content-Type and Content-Length, and the Cookie line,
+// each added only when the text does not already name it.
+std::string CompleteHeaders(std::string_view headers, std::string_view url, bool post, std::size_t dataLength,
+                            std::string_view cookies);
+
+// "name=value;" for each Set-Cookie line: the text after "Set-Cookie: " up to
+// its first ";" (empty when it has none).
+std::string GatherCookies(std::string_view rawHeaders);
+
+// The body as GBK: unchanged, from UTF-8 (up to its first NUL), or from Big5
+// with traditional characters turned into simplified ones. Characters GBK
+// cannot hold and malformed input become "?".
+GbkText DecodeBody(std::string_view body, Decoding decoding);
+
+}  // namespace heduo::web

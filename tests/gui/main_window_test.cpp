@@ -143,7 +143,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(child<QGroupBox>("分组框18")->title(), QString("请设置宝宝相关信息："));
 
     // Pages of features still to come say so instead of pretending.
-    for (int page : {1, 2, 3, 5, 6, 7, 9}) {
+    for (int page : {3, 5, 6, 7, 9}) {
       const auto notes = w.tabs()->widget(page)->findChildren<QLabel*>("尚未完成");
       QVERIFY2(!notes.isEmpty(), qPrintable(pages[page]));
       QVERIFY(notes.first()->text().contains("此功能尚未完成"));
@@ -512,6 +512,28 @@ class MainWindowTest : public QObject {
       const auto name = gui::toGbk(rowName(row));
       QCOMPARE(ElementOf(name->substr(2, 2)), G("水"));
     }
+  }
+
+  void theFourthCharacterRestrictionChangesNoName() {
+    // The same seed with and without the fourth restriction lists the same rows.
+    QStringList runs[2];
+    for (int withFourth = 0; withFourth < 2; ++withFourth) {
+      test::WindowRig rig(dir_->path() + QString("/fourth%1").arg(withFourth));
+      MainWindow& w = rig.open();
+      rig.child<QLineEdit>("编辑框_姓1")->setText("王");
+      if (withFourth) {
+        rig.child<QCheckBox>("选择框第四个字")->click();
+        rig.child<QRadioButton>("单选框水3")->click();
+      }
+      w.tabs()->setCurrentIndex(MainWindow::PageClassic);
+      w.generateButton()->click();
+      random::seed(99);
+      for (int i = 0; i < 200; ++i) w.classicTick(Timer::ThreeMale);
+      w.resultModel()->flush();
+      runs[withFourth] = rows(*w.resultModel());
+    }
+    QVERIFY(runs[0].size() > 100);
+    QCOMPARE(runs[1], runs[0]);
   }
 
   void aPageChangeResetsTheCaptionButKeepsTheTimer() {

@@ -23,6 +23,7 @@
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/result_list_model.h"
+#include "gui/service_link.h"
 
 namespace heduo::gui {
 namespace {
@@ -191,6 +192,10 @@ int RunHeduo(int argc, char** argv) {
       app.quit();
     } else if (!options.screenshots.empty()) {
       takeScreenshots(window, options.screenshots, app);
+    } else {
+      // The data service's check comes after the window is up and never
+      // holds it: the window keeps working while the request runs.
+      QTimer::singleShot(0, &window, [&window] { window.serviceLink()->startupCheck(); });
     }
   });
   return app.exec();

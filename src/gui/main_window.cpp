@@ -35,6 +35,8 @@
 #include "gui/detail_row_model.h"
 #include "gui/dialogs.h"
 #include "gui/pages.h"
+#include "gui/poetry_page.h"
+#include "gui/service_link.h"
 #include "gui/qt_text.h"
 #include "gui/result_list_model.h"
 
@@ -107,7 +109,15 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   tabs_->addTab(pages::knowledge(tabs_), kPageTexts[PageKnowledge]);
   tabs_->addTab(pages::funTools(tabs_), kPageTexts[PageTools]);
   tabs_->addTab(pages::englishNames(tabs_), kPageTexts[PageEnglish]);
-  tabs_->addTab(pages::poetry(tabs_), kPageTexts[PagePoetry]);
+  serviceLink_ = new ServiceLink(env_.dataFolder, *env_.dialogs, this);
+  connect(serviceLink_, &ServiceLink::quitRequested, this, [this] {
+    shutdown();
+    emit exitConfirmed();
+  });
+  poetryPage_ = new PoetryPage(*serviceLink_, *env_.dialogs, tabs_);
+  connect(poetryPage_, &PoetryPage::runStarted, this, [this] { generateButton_->setEnabled(false); });
+  connect(poetryPage_, &PoetryPage::runFinished, this, [this] { generateButton_->setEnabled(true); });
+  tabs_->addTab(poetryPage_, kPageTexts[PagePoetry]);
   tabs_->addTab(pages::nicknames(tabs_), kPageTexts[PageNickname]);
   tabs_->addTab(pages::introduction(tabs_), kPageTexts[PageIntroduction]);
   layout->addWidget(tabs_, 1);
@@ -475,7 +485,7 @@ void MainWindow::buildTray() {
   connect(open, &QAction::triggered, this, &MainWindow::restoreFromTray);
   QAction* update = trayMenu_->addAction("软件更新");
   update->setObjectName("软件更新");
-  update->setEnabled(false);  // comes with the online service
+  connect(update, &QAction::triggered, this, [this] { serviceLink_->checkForUpdate(true); });
   QAction* quit = trayMenu_->addAction("退出");
   quit->setObjectName("退出");
   connect(quit, &QAction::triggered, this, &MainWindow::requestExit);
@@ -640,9 +650,9 @@ void MainWindow::onGenerateClicked() {
   writeFamilyName();
   switch (tabs_->currentIndex()) {
     case PageClassic: startClassic(); break;
+    case PagePoetry: startPoetry(); break;
     case PageCombination:
     case PageEnglish:
-    case PagePoetry:
     case PageNickname: setProblem(ProblemSource::Options, tabs_->tabText(tabs_->currentIndex()) + "：此功能尚未完成"); break;
     default: break;
   }
@@ -690,6 +700,19 @@ void MainWindow::startClassic() {
   classicTimer(*target)->start(kTickMs);
   generateButton_->setText(kCaptionPause);
   generateButton_->setEnabled(true);
+}
+
+void MainWindow::startPoetry() {
+  setProblem(ProblemSource::Options, {});
+  QString problem;
+  const auto surname = checkedSurname(&problem);
+  if (!surname) {
+    env_.dialogs->inform(kInfoCaption, problem, Dialogs::Icon::Warning);
+    surnameEdit_->setFocus();
+    return;
+  }
+  state_.currentSurname.Set(*surname);
+  poetryPage_->generate(*surname, state_.elementPools);
 }
 
 void MainWindow::onStopClicked() {

@@ -36,6 +36,8 @@ namespace heduo::gui {
 
 class Dialogs;
 class DetailRowModel;
+class PoetryPage;
+class ServiceLink;
 class ResultListModel;
 
 // What a main window needs from the program around it.
@@ -87,6 +89,9 @@ class MainWindow : public QMainWindow {
   ResultListModel* resultModel() const { return resultModel_; }
   DetailRowModel* favouritesModel() const { return favouritesModel_; }
   QSystemTrayIcon* trayIcon() const { return tray_; }
+  // The data service (start-up check, update check) and page 8.
+  ServiceLink* serviceLink() const { return serviceLink_; }
+  PoetryPage* poetryPage() const { return poetryPage_; }
   QMenu* trayMenu() const { return trayMenu_; }
   // The toolbar button with this text (the n-th one when two share it).
   QAction* toolbarAction(const QString& text, int n = 0) const;
@@ -175,6 +180,10 @@ class MainWindow : public QMainWindow {
 
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* trayMenu_ = nullptr;
+
+  ServiceLink* serviceLink_ = nullptr;
+  PoetryPage* poetryPage_ = nullptr;
+  void startPoetry();
 };
 
 }  // namespace heduo::gui

@@ -31,6 +31,13 @@ void DetailRowModel::append(const QVector<Row>& rows) {
   endInsertRows();
 }
 
+void DetailRowModel::clear() {
+  if (rows_.isEmpty()) return;
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
+}
+
 DetailRowModel::Row DetailRowModel::fromDetailRow(const NameDetailRow& row) {
   Row out;
   for (std::size_t c = 0; c < 8; ++c) out[c] = qs(row[c]);

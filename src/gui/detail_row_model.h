@@ -23,6 +23,7 @@ class DetailRowModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   void append(const QVector<Row>& rows);
+  void clear();
   static Row fromDetailRow(const NameDetailRow& row);
   const Row& row(int r) const { return rows_.at(r); }
 

@@ -27,13 +27,17 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "app/config_file.h"
 #include "app/data_folder.h"
 #include "app/favourites.h"
 #include "engine/numerology.h"
 #include "gui/artwork.h"
+#include "gui/combination_page.h"
 #include "gui/contact_window.h"
 #include "gui/detail_row_model.h"
 #include "gui/dialogs.h"
+#include "gui/lookup_pages.h"
+#include "gui/lookup_runner.h"
 #include "gui/pages.h"
 #include "gui/poetry_page.h"
 #include "gui/service_link.h"
@@ -98,16 +102,23 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   layout->setSpacing(4);
   layout->addWidget(buildSettingsPanel());
 
+  lookups_ = new LookupRunner(tools::LoadLookupSettings(app::ConfigFile(app::ConfigFilePath(env_.dataFolder))), this);
   tabs_ = new QTabWidget(central);
   tabs_->setObjectName("高级选择夹1");
   tabs_->setDocumentMode(false);
   tabs_->addTab(buildClassicPage(), kPageTexts[PageClassic]);
-  tabs_->addTab(pages::birthChart(tabs_), kPageTexts[PageBirthChart]);
-  tabs_->addTab(pages::combination(tabs_), kPageTexts[PageCombination]);
+  tabs_->addTab(lookups::nameTestPage(tabs_, *lookups_, [this] { return surnameEdit_->text(); }),
+                kPageTexts[PageBirthChart]);
+  combinationPage_ = new CombinationPage(tabs_);
+  connect(combinationPage_, &CombinationPage::runningChanged, this,
+          [this](bool running) { generateButton_->setEnabled(!running); });
+  tabs_->addTab(combinationPage_, kPageTexts[PageCombination]);
   tabs_->addTab(pages::nameScore(tabs_), kPageTexts[PageScore]);
   tabs_->addTab(buildFavouritesPage(), kPageTexts[PageFavourites]);
   tabs_->addTab(pages::knowledge(tabs_), kPageTexts[PageKnowledge]);
-  tabs_->addTab(pages::funTools(tabs_), kPageTexts[PageTools]);
+  QWidget* funTools = pages::funTools(tabs_);
+  lookups::installToolPages(funTools, *lookups_);
+  tabs_->addTab(funTools, kPageTexts[PageTools]);
   tabs_->addTab(pages::englishNames(tabs_), kPageTexts[PageEnglish]);
   serviceLink_ = new ServiceLink(env_.dataFolder, *env_.dialogs, this);
   connect(serviceLink_, &ServiceLink::quitRequested, this, [this] {
@@ -120,6 +131,9 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   tabs_->addTab(poetryPage_, kPageTexts[PagePoetry]);
   tabs_->addTab(pages::nicknames(tabs_), kPageTexts[PageNickname]);
   tabs_->addTab(pages::introduction(tabs_), kPageTexts[PageIntroduction]);
+  lookups::attachWebSearch(tabs_->widget(PagePoetry), *lookups_, [this](const QString& problem) {
+    env_.dialogs->inform(kInfoCaption, problem, Dialogs::Icon::Information);
+  });
   layout->addWidget(tabs_, 1);
   setCentralWidget(central);
   connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
@@ -651,7 +665,7 @@ void MainWindow::onGenerateClicked() {
   switch (tabs_->currentIndex()) {
     case PageClassic: startClassic(); break;
     case PagePoetry: startPoetry(); break;
-    case PageCombination:
+    case PageCombination: startCombination(); break;
     case PageEnglish:
     case PageNickname: setProblem(ProblemSource::Options, tabs_->tabText(tabs_->currentIndex()) + "：此功能尚未完成"); break;
     default: break;
@@ -713,6 +727,15 @@ void MainWindow::startPoetry() {
   }
   state_.currentSurname.Set(*surname);
   poetryPage_->generate(*surname, state_.elementPools);
+}
+
+void MainWindow::startCombination() {
+  setProblem(ProblemSource::Options, {});
+  // The family name as typed, empty or not; a character without a GBK
+  // form becomes "?".
+  const GbkText surname = gbk::lit(surnameEdit_->text().toUtf8().toStdString());
+  state_.currentSurname.Set(surname);
+  combinationPage_->start(surname);
 }
 
 void MainWindow::onStopClicked() {

@@ -34,7 +34,9 @@ class QTreeView;
 
 namespace heduo::gui {
 
+class CombinationPage;
 class Dialogs;
+class LookupRunner;
 class DetailRowModel;
 class PoetryPage;
 class ServiceLink;
@@ -88,6 +90,9 @@ class MainWindow : public QMainWindow {
   QTimer* classicTimer(ClassicTimer t) const { return timers_[static_cast<std::size_t>(t)]; }
   ResultListModel* resultModel() const { return resultModel_; }
   DetailRowModel* favouritesModel() const { return favouritesModel_; }
+  // Page 2 and the runner of the online lookups (pages 1 and 6, the web search).
+  CombinationPage* combinationPage() const { return combinationPage_; }
+  LookupRunner* lookupRunner() const { return lookups_; }
   QSystemTrayIcon* trayIcon() const { return tray_; }
   // The data service (start-up check, update check) and page 8.
   ServiceLink* serviceLink() const { return serviceLink_; }
@@ -141,6 +146,7 @@ class MainWindow : public QMainWindow {
   // The family name box as a checked GBK family name, or the problem.
   std::optional<GbkText> checkedSurname(QString* problem) const;
   void startClassic();
+  void startCombination();
   void writeFamilyName();
 
   WindowEnv env_;
@@ -180,6 +186,8 @@ class MainWindow : public QMainWindow {
 
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* trayMenu_ = nullptr;
+  LookupRunner* lookups_ = nullptr;
+  CombinationPage* combinationPage_ = nullptr;
 
   ServiceLink* serviceLink_ = nullptr;
   PoetryPage* poetryPage_ = nullptr;

@@ -1,0 +1,436 @@
+#include "gui/lookup_pages.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "engine/gbk_text.h"
+#include "gui/pages.h"
+
+namespace heduo::gui::lookups {
+namespace {
+
+using namespace tools;
+
+// A person's text as GBK; a character without a GBK form becomes "?", and
+// line ends are CR LF as the lookups expect.
+GbkText gbkOf(QString text) {
+  text.replace("\r\n", "\n").replace('\n', "\r\n");
+  return gbk::lit(text.toUtf8().toStdString());
+}
+
+// A GBK text for a control: line ends as Qt shows them.
+QString shown(std::string_view text) {
+  return QString::fromUtf8(gbk::toUtf8(text)).replace("\r\n", "\n");
+}
+
+// The text, and the notice on a line of its own when there is one.
+QString withNotice(const GbkText& text, const GbkText& notice) {
+  QString out = shown(text);
+  if (!notice.empty()) out += (out.isEmpty() ? "" : "\n") + shown(notice);
+  return out;
+}
+
+QComboBox* choices(QWidget* parent, const QString& name, const std::vector<GbkText>& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  for (const auto& item : items) box->addItem(shown(item));
+  return box;
+}
+
+QComboBox* choices(QWidget* parent, const QString& name, const QStringList& items, const QString& current) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->addItems(items);
+  box->setCurrentText(current);
+  return box;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+QPlainTextEdit* resultBox(QWidget* parent, const QString& name) {
+  auto* box = new QPlainTextEdit(parent);
+  box->setObjectName(name);
+  box->setReadOnly(true);
+  return box;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text = {}) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setWordWrap(true);
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return l;
+}
+
+QString current(const QComboBox* box) { return box->currentText(); }
+
+}  // namespace
+
+QWidget* nameTestPage(QWidget* parent, LookupRunner& runner, std::function<QString()> familyName) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("姓名：", page));
+  auto* name = new QLineEdit(page);
+  name->setObjectName("编辑框生辰八字名字");
+  name->setMaximumWidth(160);
+  row->addWidget(name);
+  auto* go = button(page, "按钮_开始算命", "开始算命");
+  row->addWidget(go);
+  row->addStretch();
+  layout->addLayout(row);
+  auto* result = resultBox(page, "编辑框生辰八字");
+  layout->addWidget(result, 1);
+  auto* note = new QLabel("说明：在上方填好宝宝的姓氏，在这里输入名字（不含姓氏），点击“开始算命”查看在线姓名测试的结果；"
+                          "结果中的评分是本软件自己的评分。",
+                          page);
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  QObject::connect(go, &QPushButton::clicked, page, [&runner, page, name, result, familyName] {
+    const GbkText surname = gbkOf(familyName ? familyName() : QString());
+    const GbkText given = gbkOf(name->text());
+    const LookupSettings settings = runner.settings();
+    runner.run<NameTestResult>(
+        page, [settings, surname, given](const std::atomic<bool>* cancel) {
+          return RunNameTest(settings, surname, given, cancel);
+        },
+        [result](const NameTestResult& r) { result->setPlainText(withNotice(r.text, r.notice)); });
+  });
+  return page;
+}
+
+QWidget* constellationPage(QWidget* parent, LookupRunner& runner) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("我的星座：", page));
+  auto* mine = choices(page, "组合框星座", ConstellationSigns());
+  row->addWidget(mine);
+  row->addWidget(new QLabel("他/她的星座：", page));
+  auto* theirs = choices(page, "组合框星座1", ConstellationSigns());
+  row->addWidget(theirs);
+  auto* go = button(page, "按钮查看星座配对", "开始配对");
+  row->addWidget(go);
+  row->addStretch();
+  layout->addLayout(row);
+  auto* title = label(page, "标签星座配对结果", "星座配对结果：");
+  auto* detail = label(page, "标签星座配对结果1");
+  auto* text = resultBox(page, "编辑框星座配对结果");
+  layout->addWidget(title);
+  layout->addWidget(detail);
+  layout->addWidget(text, 1);
+  QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, title, detail, text] {
+    const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
+    const LookupSettings settings = runner.settings();
+    runner.run<ConstellationResult>(
+        page, [settings, a, b](const std::atomic<bool>* cancel) { return RunConstellation(settings, a, b, cancel); },
+        [title, detail, text](const ConstellationResult& r) {
+          title->setText(shown(r.title));
+          detail->setText(shown(r.detail));
+          text->setPlainText(withNotice(r.text, r.notice));
+        });
+  });
+  return page;
+}
+
+QWidget* bloodTypePage(QWidget* parent, LookupRunner& runner) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("我的血型：", page));
+  auto* mine = choices(page, "组合框血型", BloodTypes());
+  row->addWidget(mine);
+  row->addWidget(new QLabel("他/她的血型：", page));
+  auto* theirs = choices(page, "组合框血型1", BloodTypes());
+  row->addWidget(theirs);
+  auto* go = button(page, "按钮查看血型配对", "查看");
+  row->addWidget(go);
+  row->addStretch();
+  layout->addLayout(row);
+  auto* text = resultBox(page, "编辑框血型配对");
+  layout->addWidget(text, 1);
+  QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, text] {
+    const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
+    const LookupSettings settings = runner.settings();
+    runner.run<BloodTypeResult>(
+        page, [settings, a, b](const std::atomic<bool>* cancel) { return RunBloodType(settings, a, b, cancel); },
+        [text](const BloodTypeResult& r) { text->setPlainText(withNotice(r.text, r.notice)); });
+  });
+  return page;
+}
+
+QWidget* zodiacPage(QWidget* parent, LookupRunner& runner) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("我的生肖：", page));
+  auto* mine = choices(page, "组合框生肖", ZodiacAnimals());
+  row->addWidget(mine);
+  row->addWidget(new QLabel("他/她的生肖：", page));
+  auto* theirs = choices(page, "组合框生肖1", ZodiacAnimals());
+  row->addWidget(theirs);
+  auto* go = button(page, "按钮查看生肖", "查看配对");
+  row->addWidget(go);
+  row->addStretch();
+  layout->addLayout(row);
+  auto* text = resultBox(page, "编辑框生肖查看");
+  layout->addWidget(text, 1);
+  QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, text] {
+    text->clear();
+    const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
+    const LookupSettings settings = runner.settings();
+    runner.run<ZodiacResult>(
+        page, [settings, a, b](const std::atomic<bool>* cancel) { return RunZodiac(settings, a, b, cancel); },
+        [text](const ZodiacResult& r) { text->setPlainText(withNotice(r.text, r.notice)); });
+  });
+  return page;
+}
+
+QWidget* numberLuckPage(QWidget* parent, LookupRunner& runner) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* kinds = new QHBoxLayout;
+  auto* qq = new QRadioButton("QQ号码", page);
+  qq->setObjectName("单选框QQ号");
+  auto* mobile = new QRadioButton("手机号码", page);
+  mobile->setObjectName("单选框手机号");
+  auto* other = new QRadioButton("其它号码", page);
+  other->setObjectName("单选框其它号码");
+  mobile->setChecked(true);
+  for (auto* r : {qq, mobile, other}) kinds->addWidget(r);
+  kinds->addStretch();
+  layout->addLayout(kinds);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("号码：", page));
+  auto* number = new QLineEdit(page);
+  number->setObjectName("编辑框分析号码");
+  row->addWidget(number);
+  auto* go = button(page, "按钮号码吉凶开始分析", "开始分析");
+  row->addWidget(go);
+  layout->addLayout(row);
+  auto* numberText = resultBox(page, "编辑框分析号码结果");
+  auto* luckText = resultBox(page, "编辑框分析号码结果1");
+  auto* personText = resultBox(page, "编辑框分析号码结果2");
+  numberText->setMaximumHeight(60);
+  layout->addWidget(numberText);
+  layout->addWidget(luckText, 1);
+  layout->addWidget(personText, 1);
+  QObject::connect(go, &QPushButton::clicked, page,
+                   [&runner, page, qq, mobile, other, number, numberText, luckText, personText] {
+                     const NumberKind kind = qq->isChecked()       ? NumberKind::QQ
+                                             : mobile->isChecked() ? NumberKind::Mobile
+                                             : other->isChecked()  ? NumberKind::Other
+                                                                   : NumberKind::None;
+                     const GbkText n = gbkOf(number->text());
+                     const LookupSettings settings = runner.settings();
+                     runner.run<NumberLuckResult>(
+                         page,
+                         [settings, n, kind](const std::atomic<bool>* cancel) {
+                           return RunNumberLuck(settings, n, kind, cancel);
+                         },
+                         [numberText, luckText, personText](const NumberLuckResult& r) {
+                           numberText->setPlainText(shown(r.number));
+                           luckText->setPlainText(shown(r.luck));
+                           personText->setPlainText(withNotice(r.personality, r.notice));
+                         });
+                   });
+  return page;
+}
+
+QWidget* fingerprintPage(QWidget* parent, LookupRunner& runner) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("指纹代码（5个x或o的字母，如 xoxox）：", page));
+  auto* code = new QLineEdit(page);
+  code->setObjectName("编辑框指纹代码");
+  row->addWidget(code);
+  auto* go = button(page, "按钮指纹代码测算", "立刻测算");
+  row->addWidget(go);
+  layout->addLayout(row);
+  auto* result = new QHBoxLayout;
+  auto* prefix = label(page, "标签指纹代码为", "您的指纹代码为：");
+  prefix->setWordWrap(false);
+  auto* caption = label(page, "标签指纹代码");
+  result->addWidget(prefix);
+  result->addWidget(caption, 1);
+  layout->addLayout(result);
+  auto* reading = label(page, "标签性格解析");
+  layout->addWidget(reading);
+  layout->addStretch();
+  QObject::connect(go, &QPushButton::clicked, page, [&runner, page, code, prefix, caption, reading] {
+    const GbkText c = gbkOf(code->text());
+    const LookupSettings settings = runner.settings();
+    runner.run<FingerprintResult>(
+        page, [settings, c](const std::atomic<bool>* cancel) { return RunFingerprint(settings, c, cancel); },
+        [prefix, caption, reading](const FingerprintResult& r) {
+          caption->setText(shown(r.codeCaption));
+          if (r.codeAccepted) reading->setText(withNotice(r.reading, r.notice));
+          else {
+            prefix->clear();  // stays empty for the rest of the run
+            if (!r.notice.empty()) reading->setText(shown(r.notice));
+          }
+        });
+  });
+  return page;
+}
+
+QWidget* acrosticPage(QWidget* parent, LookupRunner& runner) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("输入汉字：", page));
+  auto* chars = new QLineEdit(page);
+  chars->setObjectName("编辑框_输入汉字");
+  row->addWidget(chars);
+  auto* form = choices(page, "组合框五言绝句", {"五言绝句", "七言律诗"}, "五言绝句");
+  auto* mode = choices(page, "组合框隐藏方式", {"藏头", "藏中", "藏尾"}, "藏头");
+  row->addWidget(form);
+  row->addWidget(mode);
+  auto* go = button(page, "按钮开始作诗", "开始作诗");
+  row->addWidget(go);
+  layout->addLayout(row);
+  auto* tip = label(page, "标签藏头诗提示");
+  layout->addWidget(tip);
+  auto* poems = resultBox(page, "编辑框_诗词");
+  layout->addWidget(poems, 1);
+  QObject::connect(go, &QPushButton::clicked, page, [&runner, page, chars, form, mode, go, tip, poems] {
+    poems->clear();
+    go->setEnabled(false);
+    tip->setText("请稍后......");
+    const PoemForm f = form->currentText() == "五言绝句" ? PoemForm::FiveCharacter : PoemForm::SevenCharacter;
+    const QString m = mode->currentText();
+    const PoemMode pm = m == "藏头" ? PoemMode::Head : m == "藏中" ? PoemMode::Middle : m == "藏尾" ? PoemMode::Tail
+                                                                                             : PoemMode::Unknown;
+    const GbkText c = gbkOf(chars->text());
+    const LookupSettings settings = runner.settings();
+    runner.run<AcrosticResult>(
+        page, [settings, c, f, pm](const std::atomic<bool>* cancel) { return RunAcrostic(settings, c, f, pm, cancel); },
+        [go, tip, poems](const AcrosticResult& r) {
+          poems->setPlainText(withNotice(r.poems, r.notice));
+          tip->setText("已完成");
+          go->setEnabled(true);
+        });
+  });
+  return page;
+}
+
+QWidget* genderGroup(QWidget* parent, LookupRunner& runner, QPlainTextEdit* resultBox) {
+  auto* group = new QGroupBox("在线生男生女预测", parent);
+  auto* layout = new QHBoxLayout(group);
+  layout->addWidget(new QLabel("姓名：", group));
+  auto* name = new QLineEdit(group);
+  name->setObjectName("编辑框生男生女名字");
+  layout->addWidget(name);
+  QStringList ages, months;
+  for (int a = 18; a <= 45; ++a) ages << QString::number(a);
+  for (int m = 1; m <= 12; ++m) months << QString::number(m);
+  layout->addWidget(new QLabel("母亲年龄：", group));
+  auto* age = choices(group, "组合框生男生女岁数", ages, "22");
+  layout->addWidget(age);
+  layout->addWidget(new QLabel("受孕月份：", group));
+  auto* month = choices(group, "组合框生男生女月", months, "1");
+  layout->addWidget(month);
+  auto* go = button(group, "按钮开始推算男女", "开始推算");
+  layout->addWidget(go);
+  QObject::connect(go, &QPushButton::clicked, group, [&runner, group, name, age, month, resultBox] {
+    if (resultBox) resultBox->clear();
+    const GbkText n = gbkOf(name->text()), a = gbkOf(age->currentText()), m = gbkOf(month->currentText());
+    const LookupSettings settings = runner.settings();
+    runner.run<GenderResult>(
+        group, [settings, n, a, m](const std::atomic<bool>* cancel) { return RunGender(settings, n, a, m, cancel); },
+        [resultBox](const GenderResult& r) {
+          if (resultBox) resultBox->setPlainText(withNotice(r.text, r.notice));
+        });
+  });
+  return group;
+}
+
+QWidget* genderPage(QWidget* parent, LookupRunner& runner) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(pages::notFinished(page, "生男生女推算表"));
+  auto* result = resultBox(page, "编辑框生男生女查询结果");
+  layout->addWidget(genderGroup(page, runner, result));
+  layout->addWidget(result, 1);
+  return page;
+}
+
+int installToolPages(QWidget* funToolsPage, LookupRunner& runner) {
+  auto* menu = funToolsPage ? funToolsPage->findChild<QListWidget*>("卷帘式菜单1") : nullptr;
+  auto* tabs = funToolsPage ? funToolsPage->findChild<QTabWidget*>("高级选择夹2") : nullptr;
+  if (!menu || !tabs) return 0;
+  const std::pair<QString, std::function<QWidget*(QWidget*)>> toolPages[] = {
+      {"生男生女", [&runner](QWidget* p) { return genderPage(p, runner); }},
+      {"血型配对", [&runner](QWidget* p) { return bloodTypePage(p, runner); }},
+      {"指纹预测", [&runner](QWidget* p) { return fingerprintPage(p, runner); }},
+      {"星座配对", [&runner](QWidget* p) { return constellationPage(p, runner); }},
+      {"分析号码", [&runner](QWidget* p) { return numberLuckPage(p, runner); }},
+      {"生肖配对", [&runner](QWidget* p) { return zodiacPage(p, runner); }},
+      {"藏头诗", [&runner](QWidget* p) { return acrosticPage(p, runner); }},
+  };
+  int placed = 0;
+  for (const auto& [entry, build] : toolPages) {
+    const auto found = menu->findItems(entry, Qt::MatchExactly);
+    if (found.isEmpty()) continue;
+    const int index = menu->row(found.first());
+    if (index < 0 || index >= tabs->count()) continue;
+    const QString tabText = tabs->tabText(index);
+    const bool current = tabs->currentIndex() == index;
+    QWidget* old = tabs->widget(index);
+    tabs->removeTab(index);
+    delete old;
+    tabs->insertTab(index, build(tabs), tabText);
+    if (current) tabs->setCurrentIndex(index);
+    ++placed;
+  }
+  return placed;
+}
+
+bool attachWebSearch(QWidget* poetryPage, LookupRunner& runner, std::function<void(const QString&)> tell) {
+  auto* button = poetryPage ? poetryPage->findChild<QPushButton*>("百度搜一下") : nullptr;
+  auto* list = poetryPage ? poetryPage->findChild<QAbstractItemView*>("超级列表框诗词模式") : nullptr;
+  if (!button || !list) return false;
+  button->setEnabled(true);
+  QObject::connect(button, &QPushButton::clicked, poetryPage, [&runner, list, tell] {
+    QString name;
+    if (list->model() && list->selectionModel()) {
+      const QModelIndexList rows = list->selectionModel()->selectedRows(1);
+      if (!rows.isEmpty()) name = rows.first().data().toString();
+    }
+    const QString problem = webSearch(runner.settings(), gbkOf(name), [](const QUrl& url) {
+      return QDesktopServices::openUrl(url);
+    });
+    if (!problem.isEmpty() && tell) tell(problem);
+  });
+  return true;
+}
+
+QString webSearch(const tools::LookupSettings& settings, std::string_view name,
+                  const std::function<bool(const QUrl&)>& open) {
+  const std::string address = WebSearchUrl(settings, name);
+  if (address.empty())
+    return "网页搜索的地址尚未配置（配置文件 data/heduo.ini 的 [lookups] 一节中的 search_host）。";
+  const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(address), QUrl::StrictMode);
+  if (!url.isValid()) return "网页搜索的地址无效：" + QString::fromStdString(address);
+  if (!open || !open(url)) return "无法打开系统的网页浏览器。";
+  return {};
+}
+
+}  // namespace heduo::gui::lookups

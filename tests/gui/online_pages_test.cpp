@@ -1,0 +1,404 @@
+// The combination page and the online lookup pages, offscreen: rows and
+// answers arrive on the GUI thread while it keeps running its events, the
+// buttons are disabled only while their work runs, failures and slow
+// services end in the fixed parts.
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrlQuery>
+#include <memory>
+
+#include "app/config_file.h"
+#include "engine/numerology.h"
+#include "gui/main_window.h"
+#include "gui_test_support.h"
+#include "gui/combination_page.h"
+#include "gui/detail_row_model.h"
+#include "gui/lookup_pages.h"
+#include "gui/lookup_runner.h"
+#include "gui/pages.h"
+#include "support/canned_server.h"
+
+namespace {
+
+using namespace heduo;
+using test::CannedServer;
+using Page = CannedServer::Page;
+
+std::string G(const char* utf8) { return gbk::lit(utf8); }
+
+tools::LookupSettings settingsFor(const std::string& host, int timeoutSeconds) {
+  tools::LookupSettings s;
+  s.pairingHost = s.forecastHost = s.nameTestHost = s.zodiacHost = s.poemHost = host;
+  s.timeoutSeconds = timeoutSeconds;
+  return s;
+}
+
+// Counts ticks of a 10 ms timer on the GUI thread: the window is responsive
+// while the count goes up.
+struct Heartbeat {
+  Heartbeat() {
+    QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+    timer.start(10);
+  }
+  QTimer timer;
+  int ticks = 0;
+};
+
+}  // namespace
+
+class OnlinePagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void combinationListsEveryPairAndReenablesGenerate();
+  void combinationCleansTypedText();
+  void combinationRunStaysResponsiveAndIgnoresASecondStart();
+  void combinationPageGoesAwayDuringARun();
+
+  void toolPagesShowTheirAnswers();
+  void slowServiceEndsInFixedPartsWhileTheWindowRuns();
+  void unconfiguredToolsSayso();
+  void toolPagesReplaceTheFunToolsPlaceholders();
+  void webSearchOpensTheEncodedAddress();
+
+  void windowGeneratesOnTheCombinationPage();
+  void windowLookupsUseTheConfiguredHosts();
+};
+
+void OnlinePagesTest::combinationListsEveryPairAndReenablesGenerate() {
+  gui::CombinationPage page;
+  QPushButton generate("生成");
+  QObject::connect(&page, &gui::CombinationPage::runningChanged, &generate,
+                   [&generate](bool running) { generate.setEnabled(!running); });
+  QSignalSpy spy(&page, &gui::CombinationPage::runningChanged);
+  page.start(G("王"));
+  QVERIFY(!generate.isEnabled());
+  QVERIFY(page.running());
+  QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 20000);
+  QVERIFY(generate.isEnabled());
+  QCOMPARE(spy.count(), 2);
+  QCOMPARE(spy.at(0).at(0).toBool(), true);
+  QCOMPARE(spy.at(1).at(0).toBool(), false);
+  QCOMPARE(page.model()->rowCount(), 441);
+  QCOMPARE(page.listView()->model(), page.model());
+  QCOMPARE(page.model()->row(0)[0], QString("1"));
+  QCOMPARE(page.model()->row(0)[1], QString("王圣圣"));
+  QCOMPARE(page.model()->row(1)[1], QString("王圣诚"));
+  QCOMPARE(page.model()->row(440)[0], QString("441"));
+  // Every column filled as the engine fills it.
+  const auto expected = gui::DetailRowModel::fromDetailRow(MakeNameDetailRow(2, G("王圣诚")));
+  QCOMPARE(page.model()->row(1), expected);
+}
+
+void OnlinePagesTest::combinationCleansTypedText() {
+  gui::CombinationPage page;
+  page.charactersBox()->setPlainText("ab浩c然\n");
+  page.start(G("王"));
+  QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 20000);
+  // The line break typed in the box is CR LF for the extraction and stays.
+  QCOMPARE(page.charactersBox()->toPlainText(), QString("浩然\n"));
+  QStringList names;
+  for (int r = 0; r < page.model()->rowCount(); ++r) names << page.model()->row(r)[1];
+  QCOMPARE(names, QStringList({"王浩浩", "王浩然", "王然浩", "王然然"}));
+
+  // The next run starts from an empty list.
+  page.charactersBox()->setPlainText("x宇");
+  page.start(G("李"));
+  QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 20000);
+  QCOMPARE(page.model()->rowCount(), 1);
+  QCOMPARE(page.model()->row(0)[1], QString("李宇宇"));
+
+  page.charactersBox()->setPlainText("abc 123");
+  page.start(G("王"));
+  QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 20000);
+  QCOMPARE(page.model()->rowCount(), 0);
+  QCOMPARE(page.charactersBox()->toPlainText(), QString());
+}
+
+void OnlinePagesTest::combinationRunStaysResponsiveAndIgnoresASecondStart() {
+  // 300 characters: 90,000 rows.
+  QString chars;
+  for (ushort cp = 0x4E00; chars.size() < 300; cp += 7)
+    if (gbk::fromUtf8(QString(QChar(cp)).toStdString())) chars += QChar(cp);
+  gui::CombinationPage page;
+  page.charactersBox()->setPlainText(chars);
+  QSignalSpy spy(&page, &gui::CombinationPage::runningChanged);
+  Heartbeat heartbeat;
+  page.start(G("王"));
+  page.start(G("李"));  // ignored while running
+  QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 60000);
+  QCOMPARE(spy.count(), 2);
+  QCOMPARE(page.model()->rowCount(), 90000);
+  QVERIFY(page.model()->row(0)[1].startsWith("王"));
+  QVERIFY(heartbeat.ticks > 0);
+}
+
+void OnlinePagesTest::combinationPageGoesAwayDuringARun() {
+  QString chars;
+  for (ushort cp = 0x4E00; chars.size() < 300; cp += 7)
+    if (gbk::fromUtf8(QString(QChar(cp)).toStdString())) chars += QChar(cp);
+  auto page = std::make_unique<gui::CombinationPage>();
+  page->charactersBox()->setPlainText(chars);
+  page->start(G("王"));
+  QTest::qWait(5);
+  page.reset();  // stops the worker; queued rows for the page are dropped
+  QTest::qWait(50);
+}
+
+void OnlinePagesTest::toolPagesShowTheirAnswers() {
+  CannedServer server;
+  QVERIFY(server.running());
+  server.serve("/starpd/index.asp",
+               Page(G("<div>星座配对结果：天作之合</div><span><a>返回首页</a></span>甲<br>乙</div>"
+                      "<div style=\"border-top:dashed 1px #fff;\">第一段<br>第二段</div>")));
+  server.serve("/xuexing/index.asp", Page(G("<font color=#FF6666>A与O</font> <br /><font color=#FF6666><b>八十分</b>"
+                                            "</font><br />融洽</div>")));
+  server.serve("/shengxiaopeidui.asp", Page(G("<td><font color=#FF0000>鼠&nbsp;牛</font></td><td valign=\"middle\">好</td>")));
+  server.serve("/yuce/hmjx.asp", Page(G("<td>您分析的号码：<span class=\"red\">138</span></td><b>号码吉凶分析：吉</span>"
+                                        "<td>主人个性分析：稳重</td>")));
+  server.serve("/yuce/zwsm.asp", Page(G("性格解析：<font color=ff1100>细腻</font>")));
+  server.serve("/baiduapp/cts.php", Page(G("<li><font style=\"color:red\">春</font>风</li>")));
+  server.serve("/name2.php", Page(G("<br><font color=#CC3300><b>") + "\xA3\xA0\xA3\xA0" +
+                                  G("测试<br>总评数理得分：95分 <br><br></ul>                </span><center><span class=")));
+  server.serve("/yuce/snsn.asp", Page(G("<font color=\"#0000FF\">男孩</font><br><br>")));
+
+  gui::LookupRunner runner(settingsFor(server.base(), 10));
+  QWidget window;
+  auto* constellation = gui::lookups::constellationPage(&window, runner);
+  auto* blood = gui::lookups::bloodTypePage(&window, runner);
+  auto* zodiac = gui::lookups::zodiacPage(&window, runner);
+  auto* number = gui::lookups::numberLuckPage(&window, runner);
+  auto* fingerprint = gui::lookups::fingerprintPage(&window, runner);
+  auto* acrostic = gui::lookups::acrosticPage(&window, runner);
+  auto* nameTest = gui::lookups::nameTestPage(&window, runner, [] { return QString("王"); });
+  auto* genderBox = new QPlainTextEdit(&window);
+  auto* gender = gui::lookups::genderGroup(&window, runner, genderBox);
+
+  constellation->findChild<QComboBox*>("组合框星座1")->setCurrentText("金牛座");
+  number->findChild<QLineEdit*>("编辑框分析号码")->setText("1 3 8");
+  fingerprint->findChild<QLineEdit*>("编辑框指纹代码")->setText("xoxox");
+  acrostic->findChild<QLineEdit*>("编辑框_输入汉字")->setText("春");
+  nameTest->findChild<QLineEdit*>("编辑框生辰八字名字")->setText("浩");
+  gender->findChild<QLineEdit*>("编辑框生男生女名字")->setText("小明");
+  for (const auto& [page, button] : std::initializer_list<std::pair<QWidget*, const char*>>{
+           {constellation, "按钮查看星座配对"}, {blood, "按钮查看血型配对"}, {zodiac, "按钮查看生肖"},
+           {number, "按钮号码吉凶开始分析"}, {fingerprint, "按钮指纹代码测算"}, {acrostic, "按钮开始作诗"},
+           {nameTest, "按钮_开始算命"}, {gender, "按钮开始推算男女"}}) {
+    auto* b = page->findChild<QPushButton*>(button);
+    QVERIFY2(b && b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(runner.pending(), 0, 20000);
+
+  const auto text = [](QWidget* page, const char* name) {
+    if (auto* e = page->findChild<QPlainTextEdit*>(name)) return e->toPlainText();
+    if (auto* l = page->findChild<QLabel*>(name)) return l->text();
+    return QString("<no control %1>").arg(name);
+  };
+  QCOMPARE(text(constellation, "标签星座配对结果"), QString("星座配对结果：天作之合"));
+  QCOMPARE(text(constellation, "标签星座配对结果1"), QString("甲\n乙"));
+  QCOMPARE(text(constellation, "编辑框星座配对结果"), QString("第一段\n第二段"));
+  QCOMPARE(text(blood, "编辑框血型配对"), QString("配对血型：A与O\n\n八十分\n\n融洽"));
+  QCOMPARE(text(zodiac, "编辑框生肖查看"), QString("鼠  牛\n\n好\n"));
+  QCOMPARE(text(number, "编辑框分析号码结果"), QString("您分析的号码：138"));
+  QCOMPARE(text(number, "编辑框分析号码结果1"), QString("号码吉凶分析：吉"));
+  QCOMPARE(text(number, "编辑框分析号码结果2"), QString("主人个性分析：稳重"));
+  QCOMPARE(text(fingerprint, "标签指纹代码"), QString("xoxox"));
+  QCOMPARE(text(fingerprint, "标签性格解析"), QString("细腻"));
+  QCOMPARE(text(acrostic, "编辑框_诗词"), QString("春风\n"));
+  QCOMPARE(text(acrostic, "标签藏头诗提示"), QString("已完成"));
+  QCOMPARE(text(nameTest, "编辑框生辰八字"),
+           "测试\n总评数理得分：" + QString::fromStdString(gbk::toUtf8(ScoreName(G("王浩")))) + "分 ");
+  QCOMPARE(genderBox->toPlainText(), QString("男孩"));
+
+  // What was sent for the number (blanks removed, mobile kind by default)
+  // and for the name test (the family name from the window's box).
+  bool sawNumber = false, sawName = false;
+  for (const auto& r : server.requests()) {
+    if (r.path == "/yuce/hmjx.asp") {
+      sawNumber = r.body == "act=ok&word=138&k=%CA%D6%BB%FA%BA%C5%C2%EB&Submit1=%C1%A2%BF%CC%B7%D6%CE%F6";
+    }
+    if (r.path == "/name2.php") sawName = r.body == "xing=%CD%F5&ming=%BA%C6&Input=%BF%AA%CA%BC%B2%E2%CA%D4";
+  }
+  QVERIFY(sawNumber);
+  QVERIFY(sawName);
+
+  // A code of four letters is still posted, then refused; the heading goes.
+  fingerprint->findChild<QLineEdit*>("编辑框指纹代码")->setText("xoxo");
+  QTest::mouseClick(fingerprint->findChild<QPushButton*>("按钮指纹代码测算"), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(runner.pending(), 0, 20000);
+  QCOMPARE(text(fingerprint, "标签指纹代码"), QString("指纹代码出错，请输入5个x或o的字母"));
+  QCOMPARE(text(fingerprint, "标签指纹代码为"), QString());
+}
+
+void OnlinePagesTest::slowServiceEndsInFixedPartsWhileTheWindowRuns() {
+  CannedServer server;
+  QVERIFY(server.running());
+  for (const char* path : {"/starpd/index.asp", "/xuexing/index.asp", "/shengxiaopeidui.asp", "/yuce/hmjx.asp",
+                           "/yuce/zwsm.asp", "/baiduapp/cts.php", "/name2.php", "/yuce/snsn.asp"})
+    server.serve(path, Page(G("<li><font style=\"color:red\">迟</font></li>")).withDelay(std::chrono::seconds(6)));
+  gui::LookupRunner runner(settingsFor(server.base(), 1));
+  QWidget window;
+  auto* constellation = gui::lookups::constellationPage(&window, runner);
+  auto* blood = gui::lookups::bloodTypePage(&window, runner);
+  auto* zodiac = gui::lookups::zodiacPage(&window, runner);
+  auto* number = gui::lookups::numberLuckPage(&window, runner);
+  auto* fingerprint = gui::lookups::fingerprintPage(&window, runner);
+  auto* acrostic = gui::lookups::acrosticPage(&window, runner);
+  auto* nameTest = gui::lookups::nameTestPage(&window, runner, [] { return QString("王"); });
+  auto* genderBox = new QPlainTextEdit("old", &window);
+  auto* gender = gui::lookups::genderGroup(&window, runner, genderBox);
+  fingerprint->findChild<QLineEdit*>("编辑框指纹代码")->setText("xoxox");
+
+  Heartbeat heartbeat;
+  QElapsedTimer clock;
+  clock.start();
+  for (const auto& [page, button] : std::initializer_list<std::pair<QWidget*, const char*>>{
+           {constellation, "按钮查看星座配对"}, {blood, "按钮查看血型配对"}, {zodiac, "按钮查看生肖"},
+           {number, "按钮号码吉凶开始分析"}, {fingerprint, "按钮指纹代码测算"}, {acrostic, "按钮开始作诗"},
+           {nameTest, "按钮_开始算命"}, {gender, "按钮开始推算男女"}})
+    QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
+  // All eight clicks returned at once; the poem button waits for its answer.
+  QVERIFY(clock.elapsed() < 500);
+  QVERIFY(!acrostic->findChild<QPushButton*>("按钮开始作诗")->isEnabled());
+  QCOMPARE(acrostic->findChild<QLabel*>("标签藏头诗提示")->text(), QString("请稍后......"));
+  QCOMPARE(genderBox->toPlainText(), QString());  // emptied by the click
+
+  QTRY_COMPARE_WITH_TIMEOUT(runner.pending(), 0, 5000);
+  QVERIFY(clock.elapsed() < 3500);
+  QVERIFY2(heartbeat.ticks >= 40, qPrintable(QString::number(heartbeat.ticks)));  // ran all along
+
+  QCOMPARE(constellation->findChild<QLabel*>("标签星座配对结果")->text(), QString("星座配对结果："));
+  QCOMPARE(blood->findChild<QPlainTextEdit*>("编辑框血型配对")->toPlainText(), QString("配对血型：\n\n\n\n"));
+  QCOMPARE(zodiac->findChild<QPlainTextEdit*>("编辑框生肖查看")->toPlainText(), QString("\n"));
+  QCOMPARE(number->findChild<QPlainTextEdit*>("编辑框分析号码结果1")->toPlainText(), QString("号码吉凶分析："));
+  QCOMPARE(fingerprint->findChild<QLabel*>("标签性格解析")->text(), QString());
+  QCOMPARE(acrostic->findChild<QPlainTextEdit*>("编辑框_诗词")->toPlainText(), QString());
+  QCOMPARE(acrostic->findChild<QLabel*>("标签藏头诗提示")->text(), QString("已完成"));
+  QVERIFY(acrostic->findChild<QPushButton*>("按钮开始作诗")->isEnabled());
+  QCOMPARE(nameTest->findChild<QPlainTextEdit*>("编辑框生辰八字")->toPlainText(), QString());
+  QCOMPARE(genderBox->toPlainText(), QString());
+}
+
+void OnlinePagesTest::unconfiguredToolsSayso() {
+  gui::LookupRunner runner(tools::LookupSettings{});
+  QWidget window;
+  auto* blood = gui::lookups::bloodTypePage(&window, runner);
+  auto* acrostic = gui::lookups::acrosticPage(&window, runner);
+  QTest::mouseClick(blood->findChild<QPushButton*>("按钮查看血型配对"), Qt::LeftButton);
+  QTest::mouseClick(acrostic->findChild<QPushButton*>("按钮开始作诗"), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(runner.pending(), 0, 5000);
+  const QString notice = QString::fromStdString(gbk::toUtf8(tools::NotConfiguredNotice()));
+  QCOMPARE(blood->findChild<QPlainTextEdit*>("编辑框血型配对")->toPlainText(), "配对血型：\n\n\n\n\n" + notice);
+  QCOMPARE(acrostic->findChild<QPlainTextEdit*>("编辑框_诗词")->toPlainText(), notice);
+  QCOMPARE(acrostic->findChild<QLabel*>("标签藏头诗提示")->text(), QString("已完成"));
+}
+
+void OnlinePagesTest::toolPagesReplaceTheFunToolsPlaceholders() {
+  gui::LookupRunner runner(tools::LookupSettings{});
+  std::unique_ptr<QWidget> page(gui::pages::funTools(nullptr));
+  QCOMPARE(gui::lookups::installToolPages(page.get(), runner), 7);
+  auto* menu = page->findChild<QListWidget*>("卷帘式菜单1");
+  auto* tabs = page->findChild<QTabWidget*>("高级选择夹2");
+  QVERIFY(menu && tabs);
+  QCOMPARE(tabs->count(), 16);
+  const std::pair<const char*, const char*> expected[] = {
+      {"生男生女", "按钮开始推算男女"}, {"血型配对", "按钮查看血型配对"}, {"指纹预测", "按钮指纹代码测算"},
+      {"星座配对", "按钮查看星座配对"},
+      {"分析号码", "按钮号码吉凶开始分析"}, {"生肖配对", "按钮查看生肖"}, {"藏头诗", "按钮开始作诗"}};
+  for (const auto& [entry, button] : expected) {
+    const int index = menu->row(menu->findItems(entry, Qt::MatchExactly).value(0));
+    QVERIFY2(index >= 0, entry);
+    QVERIFY2(tabs->widget(index)->findChild<QPushButton*>(button), entry);
+    QCOMPARE(tabs->tabText(index), QString::number(index + 1));
+  }
+  // Choosing the entry in the roll menu still shows the page.
+  menu->setCurrentRow(7);
+  QCOMPARE(tabs->currentIndex(), 7);
+}
+
+void OnlinePagesTest::webSearchOpensTheEncodedAddress() {
+  tools::LookupSettings settings;
+  QUrl opened;
+  const auto open = [&opened](const QUrl& url) {
+    opened = url;
+    return true;
+  };
+  QVERIFY(!gui::lookups::webSearch(settings, G("王浩"), open).isEmpty());
+  QVERIFY(opened.isEmpty());
+  settings.searchHost = "https://www.search.example";
+  QCOMPARE(gui::lookups::webSearch(settings, G("王浩"), open), QString());
+  QCOMPARE(opened.host(), QString("www.search.example"));
+  QCOMPARE(opened.path(), QString("/s"));
+  QCOMPARE(QUrlQuery(opened).queryItemValue("wd", QUrl::FullyDecoded), QString("王浩"));
+  QCOMPARE(QUrlQuery(opened).queryItemValue("ie"), QString("utf-8"));
+}
+
+void OnlinePagesTest::windowGeneratesOnTheCombinationPage() {
+  QTemporaryDir dir;
+  test::WindowRig rig(dir.path() + "/data-folder");
+  gui::MainWindow& w = rig.open();
+  QVERIFY(w.openStore());
+  auto* surname = rig.child<QLineEdit>("编辑框_姓1");
+  surname->setText("王");
+  rig.child<QPlainTextEdit>("编辑框名字")->setPlainText("ab浩c然");
+  w.tabs()->setCurrentIndex(gui::MainWindow::PageCombination);
+  QTest::mouseClick(w.generateButton(), Qt::LeftButton);
+  QVERIFY(!w.generateButton()->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(w.generateButton()->isEnabled(), 20000);
+  auto* list = rig.child<QTreeView>("组合模式_超级列表框");
+  QCOMPARE(list->model()->rowCount(), 4);
+  QCOMPARE(list->model()->index(1, 1).data().toString(), QString("王浩然"));
+  QCOMPARE(rig.child<QPlainTextEdit>("编辑框名字")->toPlainText(), QString("浩然"));
+  QCOMPARE(QString::fromStdString(gbk::toUtf8(rig.state.currentSurname.Get())), QString("王"));
+  // Scores come from the store's three-talent table.
+  QCOMPARE(list->model()->index(1, 7).data().toString(),
+           QString::fromStdString(gbk::toUtf8(ScoreName(G("王浩然")))));
+}
+
+void OnlinePagesTest::windowLookupsUseTheConfiguredHosts() {
+  CannedServer server;
+  QVERIFY(server.running());
+  server.serve("/xuexing/index.asp", Page(G("<font color=#FF6666>A与B</font> <br />")));
+  server.serve("/name2.php", Page(G("<br><font color=#CC3300><b>") + "\xA3\xA0\xA3\xA0" +
+                                  G("好名<br><br></ul>                </span><center><span class=")));
+  QTemporaryDir dir;
+  test::WindowRig rig(dir.path() + "/data-folder");
+  const app::ConfigFile config(app::ConfigFilePath(rig.dataFolder));
+  QVERIFY(config.Set("lookups", "pairing_host", server.base()));
+  QVERIFY(config.Set("lookups", "name_test_host", server.base()));
+  QVERIFY(config.Set("lookups", "timeout_seconds", "5"));
+  gui::MainWindow& w = rig.open();
+  QCOMPARE(w.lookupRunner()->settings().timeoutSeconds, 5);
+
+  // Page 1: the name test with the family name of the settings panel.
+  rig.child<QLineEdit>("编辑框_姓1")->setText("李");
+  rig.child<QLineEdit>("编辑框生辰八字名字")->setText("浩");
+  QTest::mouseClick(rig.child<QPushButton>("按钮_开始算命"), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(rig.child<QPlainTextEdit>("编辑框生辰八字")->toPlainText(), QString("好名"), 10000);
+  QCOMPARE(server.last().body, "xing=%C0%EE&ming=%BA%C6&Input=%BF%AA%CA%BC%B2%E2%CA%D4");
+
+  // Page 6: the blood-type pairing in the fun-tools tab control.
+  QTest::mouseClick(rig.child<QPushButton>("按钮查看血型配对"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(rig.child<QPlainTextEdit>("编辑框血型配对")->toPlainText().startsWith("配对血型：A与B"), 10000);
+
+  // Page 8: no search host configured: the person is told, nothing opens.
+  QTest::mouseClick(rig.child<QPushButton>("百度搜一下"), Qt::LeftButton);
+  QVERIFY(!rig.dialogs.messages.empty());
+  QVERIFY(rig.dialogs.messages.back().text.contains("search_host"));
+}
+
+QTEST_MAIN(OnlinePagesTest)
+#include "online_pages_test.moc"

@@ -77,7 +77,7 @@ TEST(ClassicPools, AFillSortsEachCharacterIntoItsElementAndASecondFillRepeatsIt)
   struct Case {
     const GbkText& pool;
     std::array<std::size_t, 5> sizes;  // 金 木 水 火 土
-  } cases[] = {{MalePool(), {213, 252, 238, 193, 98}}, {FemalePool(), {66, 125, 101, 66, 58}}};
+  } cases[] = {{MalePool(), {214, 252, 238, 193, 98}}, {FemalePool(), {66, 125, 101, 66, 58}}};
   for (const auto& c : cases) {
     app::ElementPools pools;
     FillElementPools(pools, c.pool);
@@ -91,8 +91,10 @@ TEST(ClassicPools, AFillSortsEachCharacterIntoItsElementAndASecondFillRepeatsIt)
     FillElementPools(pools, c.pool);
     for (std::size_t e = 0; e < 5; ++e) EXPECT_EQ(pools.Text(static_cast<app::Element>(e)), once[e] + once[e]);
   }
-  // The one male character without an element goes nowhere.
-  EXPECT_EQ(ElementOf(G("恃")), "");
+  // Every pool character has an element, so a fill places all of them (恃 is 金).
+  EXPECT_EQ(U(ElementOf(G("恃"))), "金");
+  EXPECT_EQ(214u + 252 + 238 + 193 + 98, MalePool().size() / 2);
+  EXPECT_EQ(66u + 125 + 101 + 66 + 58, FemalePool().size() / 2);
 }
 
 TEST_F(Classic, TwoCharacterNamesRepeatAndIgnoreTheThreeCharacterOptions) {

@@ -22,6 +22,8 @@ const std::vector<Entry>& defaults() {
       {std::string(config::kService), std::string(config::kServiceKeys), std::string(remote::kDefaultKeyList)},
       {std::string(config::kService), std::string(config::kServiceTimeout), "90"},
       {std::string(config::kService), std::string(config::kServiceLinkHost), "www.heduo.invalid"},
+      // No knowledge site unless one is set: its boxes say so.
+      {std::string(config::kKnowledge), std::string(config::kKnowledgeSiteHost), ""},
   };
   return all;
 }

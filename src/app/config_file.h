@@ -25,6 +25,10 @@ inline constexpr std::string_view kServiceScript = "script";      // script name
 inline constexpr std::string_view kServiceKeys = "keys";          // six two-digit numbers, comma-separated
 inline constexpr std::string_view kServiceTimeout = "timeout";    // seconds a request may stay quiet
 inline constexpr std::string_view kServiceLinkHost = "link_host";  // host of the collection's link line
+// The knowledge site (section "knowledge"): host of the pages of the
+// knowledge tree and of the fun-tools web page boxes; empty: none.
+inline constexpr std::string_view kKnowledge = "knowledge";
+inline constexpr std::string_view kKnowledgeSiteHost = "site_host";
 }  // namespace config
 
 class ConfigFile {

@@ -38,6 +38,7 @@
 #include "gui/dialogs.h"
 #include "gui/lookup_pages.h"
 #include "gui/lookup_runner.h"
+#include "gui/lunar_clock_window.h"
 #include "gui/pages.h"
 #include "gui/poetry_page.h"
 #include "gui/service_link.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   tabs_->addTab(pages::knowledge(tabs_), kPageTexts[PageKnowledge]);
   QWidget* funTools = pages::funTools(tabs_);
   lookups::installToolPages(funTools, *lookups_);
+  installLunarClock(funTools, {&lunarclock::systemTimeSource(), &lunarclock::systemMachine(), env_.dialogs});
   tabs_->addTab(funTools, kPageTexts[PageTools]);
   tabs_->addTab(pages::englishNames(tabs_), kPageTexts[PageEnglish]);
   serviceLink_ = new ServiceLink(env_.dataFolder, *env_.dialogs, this);

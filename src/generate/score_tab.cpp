@@ -1,0 +1,16 @@
+#include "generate/score_tab.h"
+
+#include "engine/numerology.h"
+#include "engine/text_ops.h"
+
+namespace heduo::generate {
+
+ScoreTabOutcome ScoreTabClick(std::string_view surname, std::string_view given) {
+  ScoreTabOutcome out;
+  const GbkText name = GbkText(surname) + GbkText(given);
+  out.subject = name + ScoreLabel(ScoreName(name));
+  out.openReport = given.size() >= 2 && IsChineseChar(given.substr(0, 2));
+  return out;
+}
+
+}  // namespace heduo::generate

@@ -1,0 +1,142 @@
+#include "results/picked_names.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/text_ops.h"
+
+namespace heduo::results {
+namespace {
+
+// Byte offset of the first whole-character occurrence of `mark`, or npos.
+std::size_t findChar(std::string_view text, std::string_view mark) {
+  std::size_t i = 0;
+  while (i + mark.size() <= text.size()) {
+    if (text.compare(i, mark.size(), mark) == 0) return i;
+    i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
+bool writeAll(int fd, std::string_view bytes, int& error) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (n == 0) {
+      error = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A name for the new content beside the file, unique in this process.
+std::filesystem::path scratchName(const std::filesystem::path& file) {
+  static std::atomic<unsigned> counter{0};
+  const std::string name = "." + file.filename().string() + ".heduo-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter++);
+  return file.has_parent_path() ? file.parent_path() / name : std::filesystem::path(name);
+}
+
+}  // namespace
+
+double RowScore(std::string_view row) {
+  static const GbkText open = gbk::lit("【");
+  const std::size_t at = findChar(row, open);
+  if (at == std::string_view::npos) return 0;
+  return LeadingNumber(row.substr(at + open.size(), 3));
+}
+
+std::optional<PickedLine> PickedNames::Pick(std::string_view row) {
+  if (!seen_.Add(row)) return std::nullopt;
+  lines_.emplace_back(row);
+  const bool hundred = std::fabs(RowScore(row) - 100.0) < 1e-7;
+  return PickedLine{GbkText(row), hundred ? kPickedRed : kPickedBlue, 10};
+}
+
+GbkText PickedNames::Text() const {
+  GbkText out;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (i) out += "\r\n";
+    out += lines_[i];
+  }
+  return out;
+}
+
+std::optional<WriteFailure> WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {
+  using Step = WriteFailure::Step;
+  struct stat existing {};
+  const bool exists = ::lstat(file.c_str(), &existing) == 0;
+
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A link or a device: write through it, in place.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return WriteFailure{Step::Open, errno, true};
+    int error = 0;
+    const bool written = writeAll(fd, bytes, error);
+    if (::close(fd) != 0 && written) return WriteFailure{Step::Write, errno};
+    if (!written) return WriteFailure{Step::Write, error};
+    return std::nullopt;
+  }
+
+  const std::filesystem::path scratch = scratchName(file);
+  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return WriteFailure{Step::Open, errno, exists};
+  const auto fail = [&](Step step, int error) {
+    ::unlink(scratch.c_str());
+    return WriteFailure{step, error, exists};
+  };
+  if (exists) ::fchmod(fd, existing.st_mode & 07777);  // the replaced file's permissions stay
+  int error = 0;
+  if (!writeAll(fd, bytes, error)) {
+    ::close(fd);
+    return fail(Step::Write, error);
+  }
+  if (::fsync(fd) != 0) {
+    error = errno;
+    ::close(fd);
+    return fail(Step::Sync, error);
+  }
+  if (::close(fd) != 0) return fail(Step::Write, errno);
+  if (::rename(scratch.c_str(), file.c_str()) != 0) return fail(Step::Replace, errno);
+  // Make the new name itself durable (best effort: some file systems refuse).
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return std::nullopt;
+}
+
+GbkText DescribeWriteFailure(const std::filesystem::path& file, const WriteFailure& failure) {
+  GbkText reason;
+  switch (failure.error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: reason = gbk::lit("磁盘空间不足"); break;
+    case EACCES:
+    case EPERM: reason = gbk::lit("没有写入这个位置的权限"); break;
+    case EROFS: reason = gbk::lit("这个位置是只读的"); break;
+    case ENOENT:
+    case ENOTDIR: reason = gbk::lit("文件夹不存在"); break;
+    case EISDIR: reason = gbk::lit("这是一个文件夹，不是文件"); break;
+    default: reason = gbk::lit(std::strerror(failure.error)); break;
+  }
+  GbkText out = gbk::lit("无法写入文件“") + gbk::lit(file.string()) + gbk::lit("”：") + reason + gbk::lit("。");
+  if (failure.earlierFileKept) out += gbk::lit("原有的文件没有改动。");
+  return out;
+}
+
+}  // namespace heduo::results

@@ -1,0 +1,161 @@
+// Picked names: one line per row however often it is picked, red for 100
+// points and blue below; the text file they are saved to.
+#include "results/picked_names.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "support/test_support.h"
+
+namespace heduo::results {
+namespace {
+
+using test::G;
+using test::U;
+
+bool sameColour(report::Rgb a, report::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PickedNames, AHundredIsRedAndEveryOtherScoreBlue) {
+  struct Case {
+    const char* row;
+    double score;
+    bool red;
+  };
+  const Case cases[] = {
+      {"王小明【100分】", 100, true},  {"王明【100分】", 100, true},       {"欧阳小明【100分】", 100, true},
+      {"王小明【 99分】", 99, false},  {"王小明【  5分】", 5, false},      {"王小明【 95分】", 95, false},
+      {"王小明", 0, false},            {"", 0, false},
+  };
+  for (const Case& c : cases) {
+    app::SeenNames seen;
+    PickedNames picked(seen);
+    EXPECT_DOUBLE_EQ(RowScore(G(c.row)), c.score) << c.row;
+    const auto line = picked.Pick(G(c.row));
+    ASSERT_TRUE(line.has_value()) << c.row;
+    EXPECT_EQ(U(line->text), c.row);
+    EXPECT_EQ(line->pointSize, 10);
+    EXPECT_TRUE(sameColour(line->colour, c.red ? report::Rgb{255, 0, 0} : report::Rgb{0, 136, 255})) << c.row;
+  }
+}
+
+TEST(PickedNames, TheSameRowIsKeptOnce) {
+  app::SeenNames seen;
+  seen.Add(G("王小明"));  // the bare name, as a generator marks it
+  PickedNames picked(seen);
+  EXPECT_TRUE(picked.Pick(G("王小明【 95分】")).has_value());
+  EXPECT_FALSE(picked.Pick(G("王小明【 95分】")).has_value());
+  EXPECT_TRUE(picked.Pick(G("王浩然【100分】")).has_value());
+  EXPECT_FALSE(picked.Pick(G("王浩然【100分】")).has_value());
+  ASSERT_EQ(picked.Lines().size(), 2u);
+  EXPECT_EQ(U(picked.Text()), "王小明【 95分】\r\n王浩然【100分】");
+  EXPECT_TRUE(seen.Contains(G("王浩然【100分】")));
+}
+
+TEST(PickedNames, NothingPickedIsAnEmptyText) {
+  app::SeenNames seen;
+  EXPECT_TRUE(PickedNames(seen).Text().empty());
+}
+
+class WholeFile : public ::testing::Test {
+ protected:
+  // Files in the folder other than `keep` (scratch files left behind).
+  std::vector<std::string> strays(const std::string& keep) const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      if (e.path().filename() != keep) out.push_back(e.path().filename().string());
+    return out;
+  }
+  test::TempFolder folder;
+};
+
+TEST_F(WholeFile, ReplacesAnEarlierFileCompletelyAndKeepsItsPermissions) {
+  const auto file = folder.path() / "名字.txt";
+  { std::ofstream(file) << std::string(5000, 'x'); }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  const GbkText text = G("王小明【 95分】\r\n王浩然【100分】");
+  EXPECT_FALSE(WriteWholeFile(file, text).has_value());
+  EXPECT_EQ(readFile(file), text);  // GBK bytes, nothing left of the earlier content
+  EXPECT_EQ(readFile(file).substr(0, 2), "\xCD\xF5");  // 王 in GBK
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  EXPECT_TRUE(strays("名字.txt").empty());
+
+  EXPECT_FALSE(WriteWholeFile(file, "").has_value());
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+}
+
+TEST_F(WholeFile, APlaceThatCannotHoldAFileIsReportedWithItsReason) {
+  const auto notAFolder = folder.path() / "plain";
+  { std::ofstream(notAFolder) << "x"; }
+  std::filesystem::create_directories(folder.path() / "a-folder");
+  struct Case {
+    std::filesystem::path file;
+    int error;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {folder.path() / "missing" / "names.txt", ENOENT, "文件夹不存在"},
+      {notAFolder / "names.txt", ENOTDIR, "文件夹不存在"},
+      {folder.path() / "a-folder", EISDIR, "这是一个文件夹"},
+  };
+  for (const Case& c : cases) {
+    const auto failure = WriteWholeFile(c.file, "abc");
+    ASSERT_TRUE(failure.has_value()) << c.file;
+    EXPECT_EQ(failure->error, c.error) << c.file;
+    const std::string message = U(DescribeWriteFailure(c.file, *failure));
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_NE(message.find(c.file.string()), std::string::npos) << message;
+  }
+  EXPECT_EQ(readFile(notAFolder), "x");
+}
+
+// A disk that fills up part-way: the earlier file stays as it was and no
+// scratch file is left behind. The size limit stands in for a full disk.
+TEST_F(WholeFile, AFullDiskLeavesTheEarlierFileAsItWas) {
+  const auto file = folder.path() / "names.txt";
+  { std::ofstream(file) << "earlier"; }
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto failure = WriteWholeFile(file, std::string(100000, 'n'));
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->step, WriteFailure::Step::Write);
+  EXPECT_TRUE(failure->earlierFileKept);
+  EXPECT_EQ(readFile(file), "earlier");
+  EXPECT_TRUE(strays("names.txt").empty());
+  const std::string message = U(DescribeWriteFailure(file, *failure));
+  EXPECT_NE(message.find("磁盘空间不足"), std::string::npos) << message;
+  EXPECT_NE(message.find("原有的文件没有改动"), std::string::npos) << message;
+}
+
+TEST(WriteFailureText, EachCommonReasonHasItsSentence) {
+  const std::pair<int, const char*> cases[] = {
+      {ENOSPC, "磁盘空间不足"}, {EDQUOT, "磁盘空间不足"}, {EACCES, "没有写入这个位置的权限"},
+      {EPERM, "没有写入这个位置的权限"}, {EROFS, "只读"}, {ENOENT, "文件夹不存在"},
+  };
+  for (const auto& [error, reason] : cases) {
+    const std::string message = U(DescribeWriteFailure("/x/names.txt", {WriteFailure::Step::Open, error, false}));
+    EXPECT_NE(message.find(reason), std::string::npos) << error << ": " << message;
+    EXPECT_EQ(message.find("原有的文件"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace heduo::results

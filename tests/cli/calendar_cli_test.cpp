@@ -1,50 +1,22 @@
 // The calendar commands of heduo-cli, run as a script would run them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/cli_runner.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = heduo::test::CliResult;
 
 // Runs heduo-cli with the arguments (shell-quoted where needed), feeding
 // `input` on standard input.
 Result run(const std::string& args, const std::string& input = "") {
   heduo::test::TempFolder folder;
-  const auto inFile = folder.path() / "in.txt", errFile = folder.path() / "err.txt";
-  std::ofstream(inFile) << input;
-  const std::string command = std::string(HEDUO_CLI) + " " + args + " <" + inFile.string() + " 2>" + errFile.string();
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::stringstream err;
-  err << std::ifstream(errFile).rdbuf();
-  r.err = err.str();
-  return r;
+  return heduo::test::RunCommand(HEDUO_CLI, args, folder, input);
 }
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) out.push_back(line);
-  return out;
-}
+std::vector<std::string> lines(const std::string& text) { return heduo::test::Lines(text); }
 
 TEST(CalendarCli, TermsListsTheYearInTermOrder) {
   const Result r = run("terms 2024");

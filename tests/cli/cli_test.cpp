@@ -1,46 +1,17 @@
 // Runs the heduo-cli program as a person or a script would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
-#include "support/test_support.h"
+#include "support/cli_runner.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = heduo::test::CliResult;
+using heduo::test::Lines;
 
-// Runs heduo-cli with the arguments (already shell-quoted where needed).
 Result run(const std::string& args, const heduo::test::TempFolder& folder) {
-  const auto errFile = folder.path() / "stderr.txt";
-  const std::string command = std::string(HEDUO_CLI) + " " + args + " 2>" + errFile.string();
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  std::stringstream ss;
-  ss << err.rdbuf();
-  r.err = ss.str();
-  return r;
+  return heduo::test::RunCommand(HEDUO_CLI, args, folder);
 }
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) out.push_back(line);
-  return out;
-}
+std::vector<std::string> lines(const std::string& text) { return Lines(text); }
 
 class Cli : public ::testing::Test {
  protected:

@@ -11,40 +11,16 @@
 #include <sstream>
 
 #include "server/service_fixture.h"
+#include "support/cli_runner.h"
 
 namespace {
 
 using heduo::test::TempFolder;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = heduo::test::CliResult;
 
-Result run(const std::string& args, const TempFolder& folder) {
-  const auto errFile = folder.path() / "stderr.txt";
-  const std::string command = std::string(HEDUO_CLI) + " " + args + " 2>" + errFile.string();
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  std::stringstream ss;
-  ss << err.rdbuf();
-  r.err = ss.str();
-  return r;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) out.push_back(line);
-  return out;
-}
+Result run(const std::string& args, const TempFolder& folder) { return heduo::test::RunCommand(HEDUO_CLI, args, folder); }
+std::vector<std::string> lines(const std::string& text) { return heduo::test::Lines(text); }
 
 // The server program on a free port of 127.0.0.1.
 class ServerProcess {

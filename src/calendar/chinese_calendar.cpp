@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calendar/calendar_tables.h"
+#include "calendar/civil_date.h"
 
 namespace heduo {
 namespace {
@@ -13,25 +14,11 @@ namespace tables = calendar_tables;
 
 // ------------------------------------------------------------- civil dates
 
-constexpr bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-constexpr int daysInMonth(int y, int m) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
-}
+using civil::daysFromCivil;
+using civil::daysInMonth;
 
 constexpr bool isValidDate(int y, int m, int d) {
   return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m);
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's method).
-constexpr std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
 }
 
 constexpr int floorMod(std::int64_t a, int n) { return static_cast<int>(((a % n) + n) % n); }

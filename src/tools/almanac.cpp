@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calendar/chinese_calendar.h"
+#include "calendar/civil_date.h"
 #include "data/resources.h"
 
 namespace heduo::almanac {
@@ -31,20 +32,11 @@ int branchOf(const GbkText& cycle) {
 // pillar moves on.
 FourPillars dayPillars(int year, int month, int day) { return fourPillarsOf({year, month, day, 22, 59, 59}); }
 
-int daysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
+using civil::daysInMonth;
 
 // Adds n days to a date.
 DateTime addDays(DateTime t, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (++t.day > daysInMonth(t.year, t.month)) {
-      t.day = 1;
-      if (++t.month > 12) t.month = 1, ++t.year;
-    }
-  }
+  civil::civilFromDays(civil::daysFromCivil(t.year, t.month, t.day) + n, t.year, t.month, t.day);
   return t;
 }
 

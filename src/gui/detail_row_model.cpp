@@ -38,6 +38,20 @@ void DetailRowModel::clear() {
   endResetModel();
 }
 
+bool DetailRowModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || row < 0 || count <= 0 || row + count > rows_.size()) return false;
+  beginRemoveRows(QModelIndex(), row, row + count - 1);
+  rows_.remove(row, count);
+  endRemoveRows();
+  return true;
+}
+
+void DetailRowModel::renumberFrom(int row) {
+  if (row < 0 || row >= rows_.size()) return;
+  for (int r = row; r < rows_.size(); ++r) rows_[r][0] = QString::number(r);
+  emit dataChanged(index(row, 0), index(static_cast<int>(rows_.size()) - 1, 0), {Qt::DisplayRole});
+}
+
 DetailRowModel::Row DetailRowModel::fromDetailRow(const NameDetailRow& row) {
   Row out;
   for (std::size_t c = 0; c < 8; ++c) out[c] = qs(row[c]);

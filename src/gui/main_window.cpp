@@ -29,7 +29,6 @@
 
 #include "app/config_file.h"
 #include "app/data_folder.h"
-#include "app/favourites.h"
 #include "engine/numerology.h"
 #include "gui/artwork.h"
 #include "gui/combination_page.h"
@@ -38,12 +37,14 @@
 #include "gui/dialogs.h"
 #include "gui/lookup_pages.h"
 #include "gui/lookup_runner.h"
+#include "gui/name_commands.h"
 #include "gui/lunar_clock_window.h"
 #include "gui/pages.h"
 #include "gui/poetry_page.h"
 #include "gui/service_link.h"
 #include "gui/qt_text.h"
 #include "gui/result_list_model.h"
+#include "gui/score_page.h"
 
 namespace heduo::gui {
 namespace {
@@ -114,7 +115,9 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   connect(combinationPage_, &CombinationPage::runningChanged, this,
           [this](bool running) { generateButton_->setEnabled(!running); });
   tabs_->addTab(combinationPage_, kPageTexts[PageCombination]);
-  tabs_->addTab(pages::nameScore(tabs_), kPageTexts[PageScore]);
+  scorePage_ = new ScorePage([this] { return surnameEdit_->text(); },
+                             [this](const GbkText& subject) { nameCommands_->openReport(subject, false); }, tabs_);
+  tabs_->addTab(scorePage_, kPageTexts[PageScore]);
   tabs_->addTab(buildFavouritesPage(), kPageTexts[PageFavourites]);
   tabs_->addTab(pages::knowledge(tabs_), kPageTexts[PageKnowledge]);
   QWidget* funTools = pages::funTools(tabs_);
@@ -138,6 +141,28 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   });
   layout->addWidget(tabs_, 1);
   setCentralWidget(central);
+
+  NameListControls lists;
+  lists.tabs = tabs_;
+  lists.results = resultView_;
+  lists.combination = combinationPage_->listView();
+  lists.poetry = poetryPage_->rowView();
+  lists.favourites = favouritesView_;
+  lists.favouritesModel = favouritesModel_;
+  lists.pickedBox = pickedBox_;
+  lists.exportButton = exportButton_;
+  NameListServices services;
+  services.mainWindow = this;
+  services.store = &store_;
+  services.records = &records_;
+  services.state = &state_;
+  services.dialogs = env_.dialogs;
+  services.birthTexts = [this] {
+    // A character GBK cannot hold reads as "?", which no date parses.
+    const auto text = [this](std::size_t f) { return gbk::lit(dateBoxes_[f]->currentText().toUtf8().toStdString()); };
+    return report::BirthTexts{text(0), text(1), text(2), text(3), text(4)};
+  };
+  nameCommands_ = new NameCommands(lists, services, this);
   connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
 
   problemLabel_ = new QLabel(this);
@@ -420,6 +445,11 @@ QWidget* MainWindow::buildSettingsPanel() {
   buttons->addStretch();
   buttons->addWidget(generateButton_);
   buttons->addWidget(stopButton_);
+  exportButton_ = new QPushButton("导出", group);
+  exportButton_->setObjectName("按钮导出");
+  exportButton_->setMinimumSize(84, 28);
+  exportButton_->setToolTip("把“宝宝取名”页自选列表里的名字保存为文本文件");
+  buttons->addWidget(exportButton_);
   buttons->addStretch();
   outer->addLayout(buttons);
   return group;
@@ -468,11 +498,10 @@ QWidget* MainWindow::buildClassicPage() {
   picked->setObjectName("自选列表");
   picked->setFixedWidth(220);
   auto* pickedLayout = new QVBoxLayout(picked);
-  auto* box = new QTextEdit(picked);
+  auto* box = pickedBox_ = new QTextEdit(picked);
   box->setObjectName("超级编辑框1");
   box->setReadOnly(true);
   pickedLayout->addWidget(box, 1);
-  pickedLayout->addWidget(pages::notFinished(picked, "右键菜单（名字评分、复制此名、加入列表、查看自选）"));
   layout->addWidget(picked);
   return page;
 }
@@ -489,7 +518,6 @@ QWidget* MainWindow::buildFavouritesPage() {
   const int widths[] = {50, 90, 120, 120, 120, 120, 170, 50};
   for (int c = 0; c < 8; ++c) favouritesView_->setColumnWidth(c, widths[c]);
   layout->addWidget(favouritesView_, 1);
-  layout->addWidget(pages::notFinished(page, "右键菜单（查看评分、删除此名、删除全部）"));
   return page;
 }
 
@@ -530,18 +558,7 @@ bool MainWindow::openStore() {
   return true;
 }
 
-void MainWindow::refreshFavourites() {
-  if (!store_.IsOpen()) return;
-  const std::vector<GbkText> names = app::TakeNewFavourites(records_, state_.seenNames);
-  QVector<DetailRowModel::Row> rows;
-  int position = favouritesModel_->rowCount();
-  for (const GbkText& name : names) {
-    DetailRowModel::Row row = DetailRowModel::fromDetailRow(MakeNameDetailRow(position, name));
-    row[0] = QString::number(position++);
-    rows.push_back(row);
-  }
-  favouritesModel_->append(rows);
-}
+void MainWindow::refreshFavourites() { nameCommands_->refreshFavourites(); }
 
 void MainWindow::onPageChanged(int) {
   generateButton_->setText(kCaptionGenerate);

@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QSystemTrayIcon;
 class QTabWidget;
+class QTextEdit;
 class QTimer;
 class QTreeView;
 
@@ -39,6 +40,8 @@ class Dialogs;
 class LookupRunner;
 class DetailRowModel;
 class PoetryPage;
+class NameCommands;
+class ScorePage;
 class ServiceLink;
 class ResultListModel;
 
@@ -97,6 +100,10 @@ class MainWindow : public QMainWindow {
   // The data service (start-up check, update check) and page 8.
   ServiceLink* serviceLink() const { return serviceLink_; }
   PoetryPage* poetryPage() const { return poetryPage_; }
+  // The context menus, double-clicks, favourites, picked names and name
+  // reports; page 3.
+  NameCommands* nameCommands() const { return nameCommands_; }
+  ScorePage* scorePage() const { return scorePage_; }
   QMenu* trayMenu() const { return trayMenu_; }
   // The toolbar button with this text (the n-th one when two share it).
   QAction* toolbarAction(const QString& text, int n = 0) const;
@@ -191,6 +198,10 @@ class MainWindow : public QMainWindow {
 
   ServiceLink* serviceLink_ = nullptr;
   PoetryPage* poetryPage_ = nullptr;
+  NameCommands* nameCommands_ = nullptr;
+  ScorePage* scorePage_ = nullptr;
+  QTextEdit* pickedBox_ = nullptr;
+  QPushButton* exportButton_ = nullptr;
   void startPoetry();
 };
 

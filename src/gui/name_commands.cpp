@@ -1,0 +1,280 @@
+#include "gui/name_commands.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "data/local_store.h"
+#include "engine/numerology.h"
+#include "gui/detail_row_model.h"
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/qt_text.h"
+#include "gui/report_window.h"
+#include "gui/rich_lines.h"
+
+namespace heduo::gui {
+namespace {
+
+const QString kInfo = "信息：";
+constexpr int kNameColumn = 1;   // 名字 of a detailed row
+constexpr int kScoreColumn = 7;  // 评分
+
+// The row selected in the view (the current one when several are), -1 when
+// none is.
+int selectedRow(const QAbstractItemView* view) {
+  const QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
+  if (!selection) return -1;
+  const QModelIndex current = selection->currentIndex();
+  if (current.isValid() && selection->isSelected(current)) return current.row();
+  int row = -1;
+  for (const QModelIndex& i : selection->selectedIndexes())
+    if (row < 0 || i.row() < row) row = i.row();
+  return row;
+}
+
+// A cell of a list as GBK (the lists hold texts that came from GBK).
+GbkText cell(const QAbstractItemView* view, int row, int column) {
+  if (row < 0) return {};
+  const QString text = view->model()->index(row, column).data(Qt::DisplayRole).toString();
+  return toGbk(text).value_or(gbk::lit(text.toUtf8().toStdString()));
+}
+
+QAction* addAction(QMenu* menu, const QString& text, QObject* receiver, std::function<void()> slot) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(text);
+  QObject::connect(action, &QAction::triggered, receiver, std::move(slot));
+  return action;
+}
+
+}  // namespace
+
+bool SystemClipboard::putText(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setText(text);
+  return clipboard->text() == text;
+}
+
+QString SaveFileDialog::chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                       const QString& suffix) {
+  QFileDialog dialog(parent, caption, QString(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+NameCommands::NameCommands(const NameListControls& controls, const NameListServices& services, QObject* parent)
+    : QObject(parent),
+      c_(controls),
+      s_(services),
+      favourites_(*services.store, *services.records, services.state->seenNames),
+      picked_(services.state->seenNames) {
+  QWidget* owner = s_.mainWindow;
+  listMenu_ = new QMenu("右键菜单", owner);
+  listMenu_->setObjectName("右键菜单");
+  addAction(listMenu_, "名字评分", this, [this] { scoreSelected(); });
+  addAction(listMenu_, "复制此名", this, [this] { copySelected(); });
+  addAction(listMenu_, "加入列表", this, [this] { addSelected(); });
+  addAction(listMenu_, "查看自选", this, [this] { viewFavourites(); });
+  favouritesMenu_ = new QMenu("右键菜单1", owner);
+  favouritesMenu_->setObjectName("右键菜单1");
+  addAction(favouritesMenu_, "查看评分", this, [this] { scoreFavourite(); });
+  addAction(favouritesMenu_, "删除此名", this, [this] { deleteFavourite(); });
+  addAction(favouritesMenu_, "删除全部", this, [this] { deleteAllFavourites(); });
+
+  for (QAbstractItemView* view : {c_.results, c_.combination, c_.poetry, c_.favourites}) {
+    if (!view) continue;
+    QMenu* menu = view == c_.favourites ? favouritesMenu_ : listMenu_;
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, menu, view](const QPoint& pos) { popUp(menu, view, pos); });
+  }
+  if (c_.favourites) {
+    c_.favourites->setSelectionMode(QAbstractItemView::SingleSelection);
+    c_.favourites->setSelectionBehavior(QAbstractItemView::SelectRows);
+  }
+
+  // Double-clicks: the first page's report keeps the person with it (modal);
+  // the combination list and the favourites open theirs beside the others.
+  if (c_.results) {
+    connect(c_.results, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+      const GbkText row = cell(c_.results, index.row(), 0);
+      if (!row.empty()) openReport(row, true);
+    });
+  }
+  if (c_.combination) {
+    connect(c_.combination, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+      const GbkText name = cell(c_.combination, index.row(), kNameColumn);
+      if (!name.empty()) openReport(name + ScoreLabel(ScoreName(name)), false);
+    });
+  }
+  if (c_.favourites) {
+    connect(c_.favourites, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+      const GbkText name = cell(c_.favourites, index.row(), kNameColumn);
+      if (!name.empty()) openReport(name + ScoreLabel(ScoreName(name)), false);
+    });
+  }
+  if (c_.exportButton) connect(c_.exportButton, &QPushButton::clicked, this, &NameCommands::exportPicked);
+  if (c_.pickedBox) c_.pickedBox->setReadOnly(true);
+}
+
+NameCommands::~NameCommands() = default;
+
+void NameCommands::popUp(QMenu* menu, QAbstractItemView* view, const QPoint& pos) {
+  menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
+ReportWindow* NameCommands::openReport(const GbkText& subject, bool modal) {
+  s_.state->reportSubject.Set(subject);
+  auto* window = new ReportWindow(s_.state->reportSubject.Get(), s_.birthTexts(), *s_.store, s_.mainWindow);
+  if (modal) window->setWindowModality(Qt::ApplicationModal);
+  ++openReports_;
+  connect(window, &ReportWindow::closing, this, [this] {
+    if (--openReports_ == 0 && s_.mainWindow) s_.mainWindow->show();
+  });
+  if (s_.mainWindow) s_.mainWindow->hide();
+  window->show();
+  emit reportOpened(window);
+  return window;
+}
+
+void NameCommands::scoreSelected() {
+  switch (c_.tabs->currentIndex()) {
+    case MainWindow::PageClassic: {
+      const GbkText row = cell(c_.results, selectedRow(c_.results), 0);
+      if (!row.empty()) openReport(row, false);
+      break;
+    }
+    case MainWindow::PageCombination:
+    case MainWindow::PagePoetry: {
+      QAbstractItemView* view = c_.tabs->currentIndex() == MainWindow::PagePoetry ? c_.poetry : c_.combination;
+      const int row = selectedRow(view);
+      const GbkText name = cell(view, row, kNameColumn);
+      if (!name.empty()) openReport(name + ScoreLabel(cell(view, row, kScoreColumn)), false);
+      break;
+    }
+    default: break;
+  }
+}
+
+void NameCommands::copySelected() {
+  switch (c_.tabs->currentIndex()) {
+    case MainWindow::PageClassic: copyText(cell(c_.results, selectedRow(c_.results), 0)); break;
+    case MainWindow::PageCombination: copyText(cell(c_.combination, selectedRow(c_.combination), kNameColumn)); break;
+    case MainWindow::PagePoetry: copyText(cell(c_.poetry, selectedRow(c_.poetry), kNameColumn)); break;
+    default: break;
+  }
+}
+
+void NameCommands::copyText(const GbkText& text) {
+  if (text.empty()) return;
+  if (clipboard_->putText(qs(text))) {
+    s_.dialogs->inform(kInfo, "复制成功", Dialogs::Icon::Information);
+  } else {
+    s_.dialogs->inform(kInfo, "复制失败：剪贴板暂时不能使用，请稍后再试。", Dialogs::Icon::Warning);
+  }
+}
+
+void NameCommands::addSelected() {
+  switch (c_.tabs->currentIndex()) {
+    case MainWindow::PageClassic: pick(cell(c_.results, selectedRow(c_.results), 0)); break;
+    case MainWindow::PageCombination:
+      addFavourite(cell(c_.combination, selectedRow(c_.combination), kNameColumn));
+      break;
+    case MainWindow::PagePoetry: addFavourite(cell(c_.poetry, selectedRow(c_.poetry), kNameColumn)); break;
+    default: break;
+  }
+}
+
+void NameCommands::pick(const GbkText& row) {
+  if (row.empty()) return;
+  if (const auto line = picked_.Pick(row); line && c_.pickedBox)
+    appendLine(c_.pickedBox, qs(line->text), qcolor(line->colour), line->pointSize);
+}
+
+QString NameCommands::storeProblem() const {
+  if (!s_.store->IsOpen()) return "本地数据库没有打开，收藏的名字暂时不能使用。";
+  const std::string& error = s_.store->LastError();
+  return "无法写入本地数据库" + (error.empty() ? QString("。") : "（" + QString::fromStdString(error) + "）。");
+}
+
+void NameCommands::addFavourite(const GbkText& name) {
+  if (name.empty()) return;
+  if (favourites_.Add(name)) {
+    s_.dialogs->inform(kInfo, "增加成功", Dialogs::Icon::Information);
+  } else {
+    s_.dialogs->inform(kInfo, "增加失败：" + storeProblem(), Dialogs::Icon::Warning);
+  }
+}
+
+void NameCommands::viewFavourites() {
+  c_.tabs->setCurrentIndex(MainWindow::PageFavourites);
+  refreshFavourites();
+}
+
+void NameCommands::appendFavouriteRows(std::size_t from) {
+  QVector<DetailRowModel::Row> rows;
+  for (std::size_t r = from; r < favourites_.Size(); ++r) rows.push_back(DetailRowModel::fromDetailRow(favourites_.RowAt(r)));
+  c_.favouritesModel->append(rows);
+}
+
+void NameCommands::refreshFavourites() {
+  const std::size_t before = favourites_.Size();
+  if (favourites_.Refresh() > 0) appendFavouriteRows(before);
+}
+
+void NameCommands::scoreFavourite() {
+  const GbkText name = cell(c_.favourites, selectedRow(c_.favourites), kNameColumn);
+  if (!name.empty()) openReport(name + ScoreLabel(ScoreName(name)), false);
+}
+
+void NameCommands::deleteFavourite() {
+  const int row = selectedRow(c_.favourites);
+  if (row < 0) return;
+  if (favourites_.DeleteRow(static_cast<std::size_t>(row))) {
+    c_.favouritesModel->removeRows(row, 1);
+    c_.favouritesModel->renumberFrom(row);
+  } else {
+    s_.dialogs->inform(kInfo, "删除失败：" + storeProblem(), Dialogs::Icon::Warning);
+  }
+  refreshFavourites();
+}
+
+void NameCommands::deleteAllFavourites() {
+  // One mis-click must not lose every favourite.
+  if (!s_.dialogs->ask(kInfo, "确定要删除全部自选名字吗?")) return;
+  if (favourites_.DeleteAll()) {
+    c_.favouritesModel->clear();
+  } else {
+    s_.dialogs->inform(kInfo, "删除失败：" + storeProblem(), Dialogs::Icon::Warning);
+  }
+  refreshFavourites();
+}
+
+void NameCommands::exportPicked() {
+  const QString file = chooser_->chooseSaveFile(s_.mainWindow, "导出自选名字", "文本文件 (*.txt)", "txt");
+  if (!file.isEmpty()) exportPickedTo(file);
+}
+
+bool NameCommands::exportPickedTo(const QString& file) {
+  const std::filesystem::path path = file.toStdString();
+  if (const auto failure = results::WriteWholeFile(path, picked_.Text())) {
+    s_.dialogs->inform(kInfo, "导出失败：" + qs(results::DescribeWriteFailure(path, *failure)),
+                       Dialogs::Icon::Warning);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace heduo::gui

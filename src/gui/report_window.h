@@ -1,0 +1,47 @@
+// The window "名字评分": the written report of one name against the baby's
+// birth data, built once when the window opens and painted as coloured
+// lines in a read-only rich text box that fills the window.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "calendar/name_report.h"
+#include "engine/gbk_text.h"
+
+class QTextEdit;
+
+namespace heduo::store {
+class LocalStore;
+}
+
+namespace heduo::gui {
+
+class ReportWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // The report of `subject` (a full name followed by its score label, such
+  // as 王小明【 95分】) for the birth boxes as typed. The number meanings
+  // come from `store`; a closed store gives a window that says the report
+  // cannot be made. Deletes itself when closed.
+  ReportWindow(const GbkText& subject, const report::BirthTexts& birth, store::LocalStore& store,
+               QWidget* parent = nullptr);
+
+  QTextEdit* textBox() const { return box_; }
+  const std::vector<report::ReportLine>& lines() const { return lines_; }
+  const GbkText& subject() const { return subject_; }
+
+ signals:
+  // The window is closing (it is gone once control returns to the event loop).
+  void closing();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  GbkText subject_;
+  std::vector<report::ReportLine> lines_;
+  QTextEdit* box_ = nullptr;
+};
+
+}  // namespace heduo::gui

@@ -1,0 +1,643 @@
+// The name report window, the score page, the context menus of the name
+// lists, favourites and picked names, driven as a person would drive them
+// (offscreen). Clipboard, file dialog and message boxes are the test's own.
+#include <sqlite3.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTreeView>
+#include <fstream>
+#include <iterator>
+
+#include "app/data_folder.h"
+#include "data/local_store.h"
+#include "engine/numerology.h"
+#include "generate/poetry_names.h"
+#include "gui/combination_page.h"
+#include "gui/detail_row_model.h"
+#include "gui/name_commands.h"
+#include "gui/poetry_page.h"
+#include "gui/poetry_row_model.h"
+#include "gui/qt_text.h"
+#include "gui/report_window.h"
+#include "gui/result_list_model.h"
+#include "gui/score_page.h"
+#include "gui_test_support.h"
+
+using namespace heduo;
+using gui::MainWindow;
+
+namespace {
+
+GbkText G(const char* utf8) { return gbk::lit(utf8); }
+QString U(const GbkText& g) { return gui::qs(g); }
+
+class FakeClipboard : public gui::Clipboard {
+ public:
+  bool putText(const QString& text) override {
+    texts << text;
+    return accept;
+  }
+  QStringList texts;
+  bool accept = true;
+};
+
+class FakeChooser : public gui::SaveFileChooser {
+ public:
+  QString chooseSaveFile(QWidget*, const QString&, const QString& filter, const QString& suffix) override {
+    ++calls;
+    lastFilter = filter;
+    lastSuffix = suffix;
+    return answer;
+  }
+  QString answer, lastFilter, lastSuffix;
+  int calls = 0;
+};
+
+struct Format {
+  QColor colour;
+  qreal pointSize;
+  int weight;
+};
+// The format of a line's text (its first fragment).
+Format formatOf(const QTextBlock& block) {
+  const QTextCharFormat f = block.begin().fragment().charFormat();
+  return {f.foreground().color(), f.fontPointSize(), f.fontWeight()};
+}
+
+QColor rgb(report::Rgb c) { return QColor(c.r, c.g, c.b); }
+
+std::string readFile(const QString& file) {
+  std::ifstream in(file.toStdString(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+class NameCommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<test::WindowRig> rig_;
+  FakeClipboard clipboard_;
+  FakeChooser chooser_;
+
+  template <typename T>
+  T* child(const QString& name) {
+    return rig_->child<T>(name);
+  }
+  MainWindow& w() { return *rig_->window; }
+  gui::NameCommands& commands() { return *w().nameCommands(); }
+  test::RecordingDialogs& dialogs() { return rig_->dialogs; }
+
+  // The window with its store open, the family name 王 and the birth boxes
+  // 2012, 05, 12, 12, 12.
+  void openWindow(bool withStore = true) {
+    MainWindow& window = rig_->open();
+    commands().setClipboard(&clipboard_);
+    commands().setFileChooser(&chooser_);
+    if (withStore) QVERIFY(window.openStore());
+    child<QLineEdit>("编辑框_姓1")->setText("王");  // resets the birth boxes to now
+    setBirth({"2012", "05", "12", "12", "12"});
+  }
+  void setBirth(const QStringList& texts) {
+    const char* boxes[] = {"组合框年1", "组合框月1", "组合框日1", "组合框时1", "组合框分1"};
+    for (int i = 0; i < 5; ++i) child<QComboBox>(boxes[i])->setEditText(texts[i]);
+  }
+  QMenu* menu() { return commands().listMenu(); }
+  QMenu* favouritesMenu() { return commands().favouritesMenu(); }
+  void trigger(QMenu* m, const QString& text) {
+    for (QAction* a : m->actions())
+      if (a->text() == text) return a->trigger();
+    QFAIL(qPrintable("no menu item " + text));
+  }
+  static void select(QAbstractItemView* view, int row) {
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  // Rows of the lists of pages 0, 2 and 8.
+  void listRows(const QStringList& rows) {
+    for (const QString& r : rows) w().resultModel()->append(r);
+    w().resultModel()->flush();
+  }
+  void listCombination(const std::vector<GbkText>& names) {
+    QVector<gui::DetailRowModel::Row> rows;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      rows.push_back(gui::DetailRowModel::fromDetailRow(MakeNameDetailRow(static_cast<int>(i) + 1, names[i])));
+    w().combinationPage()->model()->append(rows);
+  }
+  void listPoetry(const std::vector<NameDetailRow>& rows) {
+    generate::DetailRowBlock block;
+    for (const auto& r : rows) block.Add(r);
+    w().poetryPage()->rowModel()->appendBlock(std::move(block));
+  }
+  QAbstractItemView* resultView() { return child<QListView>("超级列表框1"); }
+  QAbstractItemView* combinationView() { return w().combinationPage()->listView(); }
+  QAbstractItemView* poetryView() { return w().poetryPage()->rowView(); }
+  QAbstractItemView* favouritesView() { return child<QTreeView>("超级列表框3"); }
+  QTextEdit* pickedBox() { return child<QTextEdit>("超级编辑框1"); }
+
+  // The names in table mz, in table order.
+  QStringList stored() {
+    store::LocalStore s;
+    if (!s.OpenStore(app::StoreFile(rig_->dataFolder))) return {"(store does not open)"};
+    store::RecordSet rs;
+    rs.BindRecords(s);
+    QStringList names;
+    if (!rs.OpenRecords("mz", store::SourceKind::Table)) return names;
+    for (rs.MoveFirst(); !rs.AtEnd(); rs.MoveNext()) names << U(rs.ReadField(1));
+    return names;
+  }
+  void storeFavourites(const QStringList& names) {
+    store::LocalStore s;
+    QVERIFY(s.OpenStore(app::StoreFile(rig_->dataFolder)));
+    for (const QString& n : names) {
+      const std::string sql = "INSERT INTO mz (name) VALUES ('" + n.toStdString() + "')";
+      QCOMPARE(sqlite3_exec(s.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+  }
+  QStringList listedFavourites() {
+    QStringList names;
+    for (int r = 0; r < w().favouritesModel()->rowCount(); ++r) {
+      // Column 序号 holds the row's position.
+      const auto& row = w().favouritesModel()->row(r);
+      names << (row[0] == QString::number(r) ? row[1] : row[1] + " at position " + row[0]);
+    }
+    return names;
+  }
+  QStringList messages() {
+    QStringList out;
+    for (const auto& m : dialogs().messages) out << m.text;
+    return out;
+  }
+  QList<gui::ReportWindow*> reports() { return w().findChildren<gui::ReportWindow*>(); }
+  void closeReports() {
+    for (gui::ReportWindow* r : reports()) r->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    rig_ = std::make_unique<test::WindowRig>(dir_->path() + "/data-folder");
+    clipboard_ = FakeClipboard();
+    chooser_ = FakeChooser();
+  }
+  void cleanup() {
+    rig_.reset();
+    dir_.reset();
+  }
+
+  // ---- the report window
+
+  void theReportPaintsEveryLineInItsColourAndSize() {
+    openWindow();
+    w().show();
+    listRows({"王小明【 95分】"});
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    const QModelIndex first = resultView()->model()->index(0, 0);
+    // A double-click as a person makes it: a click, then the second press
+    // arriving as a double-click.
+    const QPoint at = resultView()->visualRect(first).center();
+    QTest::mouseClick(resultView()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(resultView()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(reports().size(), 1);
+    gui::ReportWindow* report = reports().first();
+
+    QCOMPARE(report->windowTitle(), QString("名字评分"));
+    QCOMPARE(report->size(), QSize(623, 429));
+    QCOMPARE(report->windowModality(), Qt::ApplicationModal);  // a double-click on page 0
+    QCOMPARE(U(rig_->state.reportSubject.Get()), QString("王小明【 95分】"));
+    QVERIFY(!w().isVisible());  // hidden while the report is open
+
+    // Every line of the report, in order, in its own colour and size, in
+    // regular type; lines holding breaks span several lines of the box.
+    const auto& lines = report->lines();
+    QVERIFY(lines.size() >= 51);
+    QTextBlock block = report->textBox()->document()->begin();
+    int count = 0;
+    for (const report::ReportLine& line : lines) {
+      const QStringList pieces = U(line.text).replace("\r\n", "\n").split('\n');
+      for (const QString& piece : pieces) {
+        QVERIFY2(block.isValid(), "the box ends early");
+        QCOMPARE(block.text(), piece);
+        if (!piece.isEmpty()) {
+          const Format f = formatOf(block);
+          QCOMPARE(f.colour, rgb(report::ColourOf(line.colour)));
+          QCOMPARE(f.pointSize, qreal(line.pointSize));
+          QCOMPARE(f.weight, int(QFont::Normal));
+        }
+        block = block.next();
+        ++count;
+      }
+    }
+    QVERIFY2(!block.isValid(), "the box holds more than the report");
+    QVERIFY(count >= 51);
+
+    const QString text = report->textBox()->toPlainText();
+    QVERIFY(text.startsWith("王小明     总分： 95\n"));
+    QCOMPARE(formatOf(report->textBox()->document()->begin()).colour, QColor(255, 0, 0));
+    QCOMPARE(formatOf(report->textBox()->document()->begin()).pointSize, qreal(12));
+    for (const char* expected :
+         {"四柱： 壬辰年，乙巳月，癸酉日，戊午时", "八字： 壬辰，乙巳，癸酉，戊午", "五行： 水,土,木,火,水,金,土,火",
+          "金：1个  木：1个  水：2个  火：2个  土：2个", "纳音： 长流水  佛灯火  剑锋金  天上火", "属相： 龙",
+          "此八字无喜用神"})
+      QVERIFY2(text.contains(expected), expected);
+    // Line 4: the lunar date of the birth moment, as its label 农历 says.
+    QVERIFY2(text.contains("农历： 2012年四月廿二 12时"), qPrintable(text.section('\n', 3, 3)));
+
+    // The box follows the window's size.
+    report->resize(800, 600);
+    QTRY_COMPARE(report->textBox()->geometry(), report->rect());
+    QVERIFY(report->textBox()->isReadOnly());
+
+    QPointer<gui::ReportWindow> gone(report);
+    report->close();
+    QVERIFY(w().isVisible());  // shown again when the report closes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(gone.isNull());
+  }
+
+  void theWindowPaintsTheLinesHeduoCliPrints() {
+    openWindow();
+    w().tabs()->setCurrentIndex(MainWindow::PageScore);
+    w().scorePage()->nameBox()->setText("小明");
+    QTest::mouseClick(w().scorePage()->scoreButton(), Qt::LeftButton);
+    QCOMPARE(reports().size(), 1);
+    QCOMPARE(reports().first()->windowModality(), Qt::NonModal);
+
+    QTemporaryDir cliFolder;
+    QProcess cli;
+    cli.start(HEDUO_CLI, {"--data-dir", cliFolder.path(), "report", "王小明", "--birth", "2012-05-12 12:12"});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QString printed = QString::fromUtf8(cli.readAllStandardOutput());
+    QCOMPARE(reports().first()->textBox()->toPlainText() + "\n", printed);
+  }
+
+  void aBirthDateThatDoesNotParseMakesEveryElementFavourable() {
+    openWindow();
+    setBirth({"abcd", "05", "12", "12", "12"});
+    commands().openReport(G("王小明【 95分】"), false);
+    const QString text = reports().first()->textBox()->toPlainText();
+    QVERIFY(text.contains("四柱： 年，月，日，时"));
+    QVERIFY(text.contains("五行缺：金  木  水  火  土"));
+    QVERIFY(text.endsWith("此八字喜用神为:金  木  水  火  土  "));
+  }
+
+  void aClosedStoreGivesAReportThatSaysWhy() {
+    openWindow(false);
+    commands().openReport(G("王小明【 95分】"), false);
+    const QString text = reports().first()->textBox()->toPlainText();
+    QVERIFY2(text.contains("本地数据库没有打开"), qPrintable(text));
+    QVERIFY(!text.contains("总分"));
+  }
+
+  void theMainWindowComesBackWhenTheLastReportCloses() {
+    openWindow();
+    w().show();
+    gui::ReportWindow* a = commands().openReport(G("王小明【 95分】"), false);
+    w().show();  // brought back from the tray while the report is open
+    gui::ReportWindow* b = commands().openReport(G("王浩然【 90分】"), false);
+    QVERIFY(!w().isVisible());
+    QCOMPARE(commands().openReportCount(), 2);
+    a->close();
+    QVERIFY(!w().isVisible());
+    b->close();
+    QVERIFY(w().isVisible());
+    QCOMPARE(commands().openReportCount(), 0);
+  }
+
+  // ---- the score page
+
+  void theScorePageOpensTheReportForAChineseGivenName() {
+    openWindow();
+    auto* page = w().scorePage();
+    QCOMPARE(page->nameBox()->objectName(), QString("编辑框姓名评分"));
+    QCOMPARE(page->scoreButton()->text(), QString("开始评分"));
+    struct Case {
+      QString surname, given;
+      QString subjectName;  // empty: nothing opens
+    };
+    const QList<Case> cases = {
+        {"王", "浩然", "王浩然"}, {"", "浩然", "浩然"}, {"欧阳", "修", "欧阳修"},
+        {"王", "a浩", ""},        {"王", "", ""},       {"王", "1", ""},
+    };
+    for (const Case& c : cases) {
+      child<QLineEdit>("编辑框_姓1")->setText(c.surname);
+      page->nameBox()->setText(c.given);
+      QTest::mouseClick(page->scoreButton(), Qt::LeftButton);
+      if (c.subjectName.isEmpty()) {
+        QVERIFY2(reports().isEmpty(), qPrintable(c.given));
+        QVERIFY(!page->hint()->text().isEmpty());  // says why nothing opened
+        continue;
+      }
+      QCOMPARE(reports().size(), 1);
+      const GbkText name = *gui::toGbk(c.subjectName);
+      QCOMPARE(U(rig_->state.reportSubject.Get()), U(name + ScoreLabel(ScoreName(name))));
+      QCOMPARE(reports().first()->windowModality(), Qt::NonModal);
+      QVERIFY(page->hint()->text().isEmpty());
+      closeReports();
+    }
+  }
+
+  void theGivenNameBoxTakesAtMostEightBytes() {
+    openWindow();
+    QLineEdit* box = w().scorePage()->nameBox();
+    box->setFocus();
+    for (const QChar c : QString("浩然明亮好"))
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(box->text(), QString("浩然明亮"));
+  }
+
+  // ---- the list menu on pages 0, 2 and 8
+
+  void theMenusHoldTheirCommandsAndPopUpOnTheLists() {
+    openWindow();
+    QStringList items;
+    for (QAction* a : menu()->actions()) items << a->text();
+    QCOMPARE(items, QStringList({"名字评分", "复制此名", "加入列表", "查看自选"}));
+    items.clear();
+    for (QAction* a : favouritesMenu()->actions()) items << a->text();
+    QCOMPARE(items, QStringList({"查看评分", "删除此名", "删除全部"}));
+
+    w().show();
+    for (QAbstractItemView* view : {resultView(), combinationView(), poetryView(), favouritesView()}) {
+      QMenu* expected = view == favouritesView() ? favouritesMenu() : menu();
+      QCOMPARE(view->contextMenuPolicy(), Qt::CustomContextMenu);
+      emit view->customContextMenuRequested(QPoint(5, 5));
+      QTRY_VERIFY(expected->isVisible());
+      expected->hide();
+    }
+  }
+
+  void pickingTheSameRowTwiceAddsOneLineRedForAHundred() {
+    openWindow();
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    listRows({"王小明【100分】", "王小明【 99分】", "欧阳修文【100分】"});
+    for (int row : {0, 0, 1, 1, 2}) {
+      select(resultView(), row);
+      trigger(menu(), "加入列表");
+    }
+    QCOMPARE(pickedBox()->toPlainText(), QString("王小明【100分】\n王小明【 99分】\n欧阳修文【100分】"));
+    const QColor expected[] = {QColor(255, 0, 0), QColor(0, 136, 255), QColor(255, 0, 0)};
+    QTextBlock block = pickedBox()->document()->begin();
+    for (const QColor& colour : expected) {
+      const Format f = formatOf(block);
+      QCOMPARE(f.colour, colour);
+      QCOMPARE(f.pointSize, qreal(10));
+      QCOMPARE(f.weight, int(QFont::Normal));
+      block = block.next();
+    }
+    QVERIFY(rig_->state.seenNames.Contains(G("王小明【 99分】")));
+    QVERIFY(messages().isEmpty());
+  }
+
+  void copyingPutsTheNameOnTheClipboard() {
+    openWindow();
+    listRows({"王小明【 95分】"});
+    listCombination({G("王浩然")});
+    listPoetry({MakeNameDetailRow(1, G("王明月"))});
+    struct Case {
+      int page;
+      QAbstractItemView* view;
+      QString copied;
+    };
+    const QList<Case> cases = {
+        {MainWindow::PageClassic, resultView(), "王小明【 95分】"},  // the row with its label
+        {MainWindow::PageCombination, combinationView(), "王浩然"},
+        {MainWindow::PagePoetry, poetryView(), "王明月"},
+    };
+    for (const Case& c : cases) {
+      w().tabs()->setCurrentIndex(c.page);
+      select(c.view, 0);
+      clipboard_.texts.clear();
+      dialogs().messages.clear();
+      trigger(menu(), "复制此名");
+      QCOMPARE(clipboard_.texts, QStringList{c.copied});
+      QCOMPARE(messages(), QStringList{"复制成功"});
+      QCOMPARE(dialogs().messages.front().caption, QString("信息："));
+      QVERIFY(reports().isEmpty());
+    }
+    // A clipboard that does not take the text is reported.
+    clipboard_.accept = false;
+    dialogs().messages.clear();
+    trigger(menu(), "复制此名");
+    QCOMPARE(messages().size(), 1);
+    QVERIFY(messages().front().startsWith("复制失败"));
+  }
+
+  void scoringFromTheMenuUsesTheRowsOwnScore() {
+    openWindow();
+    const GbkText name = G("王浩然");
+    const QString score = U(ScoreName(name));
+    QVERIFY2(score.toInt() < 100 && score.size() == 2, qPrintable(score));  // a label with its blank
+    const QString label = "【 " + score + "分】";
+    listCombination({name});
+    listPoetry({MakeNameDetailRow(1, name)});
+    listRows({U(name) + label});
+
+    // Page 8: the name and the label of the number in column 评分.
+    w().tabs()->setCurrentIndex(MainWindow::PagePoetry);
+    select(poetryView(), 0);
+    trigger(menu(), "名字评分");
+    QCOMPARE(reports().size(), 1);
+    QCOMPARE(U(rig_->state.reportSubject.Get()), U(name) + label);
+    QCOMPARE(reports().first()->windowModality(), Qt::NonModal);
+    closeReports();
+    // The double-click on the combination list gives the same subject.
+    emit combinationView()->doubleClicked(combinationView()->model()->index(0, 1));
+    QCOMPARE(reports().size(), 1);
+    QCOMPARE(U(rig_->state.reportSubject.Get()), U(name) + label);
+    closeReports();
+    // Page 0 from the menu: the row text unchanged, not modal.
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    select(resultView(), 0);
+    trigger(menu(), "名字评分");
+    QCOMPARE(reports().size(), 1);
+    QCOMPARE(U(rig_->state.reportSubject.Get()), U(name) + label);
+    QCOMPARE(reports().first()->windowModality(), Qt::NonModal);
+    closeReports();
+    // A double-click on the poetry list opens nothing.
+    emit poetryView()->doubleClicked(poetryView()->model()->index(0, 1));
+    QVERIFY(reports().isEmpty());
+  }
+
+  void withoutASelectedRowNothingHappens() {
+    openWindow();
+    listRows({"王小明【 95分】"});
+    listCombination({G("王浩然")});
+    listPoetry({MakeNameDetailRow(1, G("王明月"))});
+    storeFavourites({"王浩然"});
+    w().refreshFavourites();
+    const QStringList before = stored();
+    for (int page : {MainWindow::PageClassic, MainWindow::PageCombination, MainWindow::PagePoetry}) {
+      w().tabs()->setCurrentIndex(page);
+      for (const char* item : {"名字评分", "复制此名", "加入列表"}) trigger(menu(), item);
+    }
+    for (const char* item : {"查看评分", "删除此名"}) trigger(favouritesMenu(), item);
+    QVERIFY(reports().isEmpty());
+    QVERIFY(clipboard_.texts.isEmpty());
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(pickedBox()->toPlainText(), QString());
+    QCOMPARE(stored(), before);
+    QCOMPARE(listedFavourites(), QStringList{"王浩然"});
+  }
+
+  // ---- favourites
+
+  void addingTheSameNameTwiceStoresTwoRecordsAndListsOneRow() {
+    openWindow();
+    listCombination({G("王浩然"), G("王明月")});
+    w().tabs()->setCurrentIndex(MainWindow::PageCombination);
+    select(combinationView(), 0);
+    trigger(menu(), "加入列表");
+    trigger(menu(), "加入列表");
+    QCOMPARE(messages(), QStringList({"增加成功", "增加成功"}));
+    QCOMPARE(stored(), QStringList({"王浩然", "王浩然"}));
+    QCOMPARE(listedFavourites(), QStringList());  // an add does not refresh the list
+
+    // From page 8 as well.
+    listPoetry({MakeNameDetailRow(1, G("王明月"))});
+    w().tabs()->setCurrentIndex(MainWindow::PagePoetry);
+    select(poetryView(), 0);
+    trigger(menu(), "加入列表");
+    QCOMPARE(stored(), QStringList({"王浩然", "王浩然", "王明月"}));
+
+    trigger(menu(), "查看自选");
+    QCOMPARE(w().tabs()->currentIndex(), int(MainWindow::PageFavourites));
+    QCOMPARE(listedFavourites(), QStringList({"王浩然", "王明月"}));
+    // The row shows the name's detailed columns.
+    const auto detail = gui::DetailRowModel::fromDetailRow(MakeNameDetailRow(0, G("王浩然")));
+    QCOMPARE(w().favouritesModel()->row(0), detail);
+  }
+
+  void anAddWithoutTheStoreSaysItFailed() {
+    openWindow(false);
+    listCombination({G("王浩然")});
+    w().tabs()->setCurrentIndex(MainWindow::PageCombination);
+    select(combinationView(), 0);
+    trigger(menu(), "加入列表");
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().front().startsWith("增加失败"), qPrintable(messages().front()));
+  }
+
+  void deletingANameRemovesExactlyThatNamesRecords() {
+    // 李白 was listed by a generator before the favourites were: its record
+    // sits between the rows' records without a row of its own.
+    storeFavourites({"王浩然", "李白", "张三丰", "王浩然", "欧阳修"});
+    rig_->state.seenNames.Add(G("李白"));
+    openWindow();
+    QCOMPARE(listedFavourites(), QStringList({"王浩然", "张三丰", "欧阳修"}));
+
+    select(favouritesView(), 1);
+    trigger(favouritesMenu(), "删除此名");
+    QCOMPARE(stored(), QStringList({"王浩然", "李白", "王浩然", "欧阳修"}));
+    QCOMPARE(listedFavourites(), QStringList({"王浩然", "欧阳修"}));  // renumbered from 0
+
+    select(favouritesView(), 0);
+    trigger(favouritesMenu(), "删除此名");
+    QCOMPARE(stored(), QStringList({"李白", "欧阳修"}));
+    QCOMPARE(listedFavourites(), QStringList({"欧阳修"}));
+    QVERIFY(messages().isEmpty());
+  }
+
+  void deleteAllAsksFirstAndARestoredNameWaitsForTheNextRun() {
+    storeFavourites({"王浩然", "张三丰"});
+    openWindow();
+    QCOMPARE(listedFavourites(), QStringList({"王浩然", "张三丰"}));
+
+    dialogs().answer = false;
+    trigger(favouritesMenu(), "删除全部");
+    QCOMPARE(dialogs().questions.size(), size_t(1));
+    QCOMPARE(dialogs().questions.front().text, QString("确定要删除全部自选名字吗?"));
+    QCOMPARE(stored(), QStringList({"王浩然", "张三丰"}));  // No keeps everything
+    QCOMPARE(listedFavourites(), QStringList({"王浩然", "张三丰"}));
+
+    dialogs().answer = true;
+    trigger(favouritesMenu(), "删除全部");
+    QCOMPARE(stored(), QStringList());
+    QCOMPARE(listedFavourites(), QStringList());
+
+    // 王浩然 was listed earlier in this run: stored again, but not listed
+    // until the next start; a name new to the run is listed.
+    listCombination({G("王浩然"), G("王明月")});
+    w().tabs()->setCurrentIndex(MainWindow::PageCombination);
+    for (int row : {0, 1}) {
+      select(combinationView(), row);
+      trigger(menu(), "加入列表");
+    }
+    trigger(menu(), "查看自选");
+    QCOMPARE(stored(), QStringList({"王浩然", "王明月"}));
+    QCOMPARE(listedFavourites(), QStringList({"王明月"}));
+  }
+
+  void favouritesOpenTheirReportNotModal() {
+    storeFavourites({"王浩然"});
+    openWindow();
+    emit favouritesView()->doubleClicked(favouritesView()->model()->index(0, 1));
+    QCOMPARE(reports().size(), 1);
+    QCOMPARE(U(rig_->state.reportSubject.Get()), U(G("王浩然") + ScoreLabel(ScoreName(G("王浩然")))));
+    QCOMPARE(reports().first()->windowModality(), Qt::NonModal);
+    closeReports();
+    select(favouritesView(), 0);
+    trigger(favouritesMenu(), "查看评分");
+    QCOMPARE(reports().size(), 1);
+  }
+
+  // ---- the text export
+
+  void theExportWritesThePickedNamesAsGbk() {
+    openWindow();
+    listRows({"王小明【100分】", "王小明【 99分】"});
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    for (int row : {0, 1}) {
+      select(resultView(), row);
+      trigger(menu(), "加入列表");
+    }
+    const QString file = dir_->path() + "/自选.txt";
+    { std::ofstream(file.toStdString()) << std::string(3000, 'x'); }  // replaced whole
+    chooser_.answer = file;
+    QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QCOMPARE(chooser_.calls, 1);
+    QCOMPARE(chooser_.lastSuffix, QString("txt"));
+    QVERIFY(chooser_.lastFilter.contains("*.txt"));
+    QCOMPARE(readFile(file), gbk::lit("王小明【100分】\r\n王小明【 99分】"));
+    QVERIFY(messages().isEmpty());
+
+    // Cancelled: nothing is written.
+    chooser_.answer.clear();
+    select(resultView(), 1);
+    QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QCOMPARE(readFile(file), gbk::lit("王小明【100分】\r\n王小明【 99分】"));
+    QVERIFY(messages().isEmpty());
+  }
+
+  void aFailedExportSaysWhy() {
+    openWindow();
+    chooser_.answer = dir_->path() + "/no-such-folder/自选.txt";
+    QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().front().startsWith("导出失败"), qPrintable(messages().front()));
+    QVERIFY2(messages().front().contains("文件夹不存在"), qPrintable(messages().front()));
+    QVERIFY(!QFile::exists(chooser_.answer));
+  }
+};
+
+QTEST_MAIN(NameCommandsTest)
+#include "name_commands_test.moc"

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,9 @@
 #include "engine/random.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
+#include "gui/name_commands.h"
+#include "gui/qt_text.h"
+#include "gui/report_window.h"
 #include "gui/result_list_model.h"
 #include "gui/service_link.h"
 
@@ -123,9 +127,22 @@ void takeScreenshots(MainWindow& window, const std::filesystem::path& folder, QA
   if (auto* surname = window.findChild<QLineEdit*>("编辑框_姓1"); surname && surname->text().isEmpty())
     surname->setText("王");
   window.generateButton()->click();  // leaves the introduction for the first page
-  QTimer::singleShot(2500, &window, [&window, save, &app] {
+  QTimer::singleShot(2500, &window, [&window, save, &app, folder] {
     window.resultModel()->flush();
     save("main-page0.png");
+    // The report of the first listed name, for a fixed birth moment so that
+    // the picture does not change with the day it is taken.
+    const char* const boxes[] = {"组合框年1", "组合框月1", "组合框日1", "组合框时1", "组合框分1"};
+    const char* const birth[] = {"2012", "05", "12", "12", "12"};
+    for (int i = 0; i < 5; ++i)
+      if (auto* box = window.findChild<QComboBox*>(boxes[i])) box->setEditText(birth[i]);
+    if (const auto subject = toGbk(window.resultModel()->rowText(0)); subject && !subject->empty()) {
+      ReportWindow* report = window.nameCommands()->openReport(*subject, false);
+      QApplication::processEvents();
+      const QString path = QString::fromStdString((folder / "report-window.png").string());
+      if (!report->grab().save(path)) std::cerr << "heduo: cannot write " << path.toStdString() << "\n";
+      report->close();
+    }
     window.shutdown();
     app.quit();
   });

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "gui/artwork.h"
+#include "gui/qt_text.h"
+#include "tools/knowledge.h"
 
 namespace heduo::gui {
 
@@ -22,12 +24,9 @@ ContactWindow::ContactWindow(QWidget* parent) : QDialog(parent) {
   auto* text = new QLabel(this);
   text->setWordWrap(true);
   text->setTextFormat(Qt::RichText);
-  text->setText(
-      "<h2>禾朵起名软件</h2>"
-      "<p>感谢您使用禾朵起名软件。</p>"
-      "<p>使用中遇到问题，或者对取名、评分有什么建议，欢迎告诉我们。"
-      "在线服务开通后，客服联系方式会显示在这里。</p>"
-      "<p>本软件的名字评分基于姓名笔画数理，仅供参考，请结合家人的喜好为宝宝取名。</p>");
+  // The contact lines are the program's text, one line each.
+  text->setText("<h2>禾朵起名软件</h2><p>" +
+                qs(knowledge::Intro().contact).toHtmlEscaped().replace("\r\n", "<br>") + "</p>");
   top->addWidget(text, 1);
   layout->addLayout(top, 1);
   auto* close = new QPushButton("关闭", this);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "engine/gbk_text.h"
+#include "gui/almanac_pages.h"
 #include "gui/pages.h"
 
 namespace heduo::gui::lookups {
@@ -338,14 +339,12 @@ QWidget* genderGroup(QWidget* parent, LookupRunner& runner, QPlainTextEdit* resu
   auto* name = new QLineEdit(group);
   name->setObjectName("编辑框生男生女名字");
   layout->addWidget(name);
-  QStringList ages, months;
-  for (int a = 18; a <= 45; ++a) ages << QString::number(a);
-  for (int m = 1; m <= 12; ++m) months << QString::number(m);
+  // The entries are appended each time the page is shown (almanac pages).
   layout->addWidget(new QLabel("母亲年龄：", group));
-  auto* age = choices(group, "组合框生男生女岁数", ages, "22");
+  auto* age = choices(group, "组合框生男生女岁数", QStringList(), "22");
   layout->addWidget(age);
   layout->addWidget(new QLabel("受孕月份：", group));
-  auto* month = choices(group, "组合框生男生女月", months, "1");
+  auto* month = choices(group, "组合框生男生女月", QStringList(), "1");
   layout->addWidget(month);
   auto* go = button(group, "按钮开始推算男女", "开始推算");
   layout->addWidget(go);
@@ -365,8 +364,8 @@ QWidget* genderGroup(QWidget* parent, LookupRunner& runner, QPlainTextEdit* resu
 QWidget* genderPage(QWidget* parent, LookupRunner& runner) {
   auto* page = new QWidget(parent);
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(pages::notFinished(page, "生男生女推算表"));
   auto* result = resultBox(page, "编辑框生男生女查询结果");
+  layout->addWidget(almanac_pages::conceptionGroup(page, result));
   layout->addWidget(genderGroup(page, runner, result));
   layout->addWidget(result, 1);
   return page;

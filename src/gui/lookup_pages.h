@@ -34,9 +34,9 @@ QWidget* acrosticPage(QWidget* parent, LookupRunner& runner);       // 藏头诗
 // conception chart shares.
 QWidget* genderGroup(QWidget* parent, LookupRunner& runner, QPlainTextEdit* resultBox);
 
-// Page "生男生女" of the fun-tools tab control: the online gender
-// prediction with the result box 编辑框生男生女查询结果, beside the place of the
-// conception chart that shares the box.
+// Page "生男生女" of the fun-tools tab control: the conception-planning
+// question (almanac pages) and the online gender prediction, sharing the
+// result box 编辑框生男生女查询结果.
 QWidget* genderPage(QWidget* parent, LookupRunner& runner);
 
 // Puts the tool pages above in place of the fun-tools tab control's pages

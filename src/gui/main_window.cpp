@@ -30,20 +30,26 @@
 #include "app/config_file.h"
 #include "app/data_folder.h"
 #include "engine/numerology.h"
+#include "gui/almanac_pages.h"
 #include "gui/artwork.h"
+#include "gui/birth_chart_window.h"
 #include "gui/combination_page.h"
 #include "gui/contact_window.h"
 #include "gui/detail_row_model.h"
 #include "gui/dialogs.h"
+#include "gui/english_page.h"
+#include "gui/knowledge_page.h"
 #include "gui/lookup_pages.h"
 #include "gui/lookup_runner.h"
 #include "gui/name_commands.h"
 #include "gui/lunar_clock_window.h"
+#include "gui/nickname_page.h"
 #include "gui/pages.h"
 #include "gui/poetry_page.h"
 #include "gui/service_link.h"
 #include "gui/qt_text.h"
 #include "gui/result_list_model.h"
+#include "tools/knowledge_site.h"
 #include "gui/score_page.h"
 
 namespace heduo::gui {
@@ -119,12 +125,16 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
                              [this](const GbkText& subject) { nameCommands_->openReport(subject, false); }, tabs_);
   tabs_->addTab(scorePage_, kPageTexts[PageScore]);
   tabs_->addTab(buildFavouritesPage(), kPageTexts[PageFavourites]);
-  tabs_->addTab(pages::knowledge(tabs_), kPageTexts[PageKnowledge]);
+  const std::string knowledgeSite = knowledge::SiteHost(app::ConfigFile(app::ConfigFilePath(env_.dataFolder)));
+  knowledgePage_ = new KnowledgePage(knowledgeSite, tabs_);
+  tabs_->addTab(knowledgePage_, kPageTexts[PageKnowledge]);
   QWidget* funTools = pages::funTools(tabs_);
   lookups::installToolPages(funTools, *lookups_);
+  almanac_pages::installAlmanacPages(funTools, knowledgeSite);
   installLunarClock(funTools, {&lunarclock::systemTimeSource(), &lunarclock::systemMachine(), env_.dialogs});
   tabs_->addTab(funTools, kPageTexts[PageTools]);
-  tabs_->addTab(pages::englishNames(tabs_), kPageTexts[PageEnglish]);
+  englishPage_ = new EnglishPage(tabs_);
+  tabs_->addTab(englishPage_, kPageTexts[PageEnglish]);
   serviceLink_ = new ServiceLink(env_.dataFolder, *env_.dialogs, this);
   connect(serviceLink_, &ServiceLink::quitRequested, this, [this] {
     shutdown();
@@ -134,7 +144,17 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   connect(poetryPage_, &PoetryPage::runStarted, this, [this] { generateButton_->setEnabled(false); });
   connect(poetryPage_, &PoetryPage::runFinished, this, [this] { generateButton_->setEnabled(true); });
   tabs_->addTab(poetryPage_, kPageTexts[PagePoetry]);
-  tabs_->addTab(pages::nicknames(tabs_), kPageTexts[PageNickname]);
+  nicknamePage_ = new NicknamePage(tabs_);
+  connect(nicknamePage_, &NicknamePage::runningChanged, this,
+          [this](bool running) { generateButton_->setEnabled(!running); });
+  // The custom evaluation counts the family name as typed, and makes it the
+  // current one.
+  nicknamePage_->setSurnameSource([this] {
+    const GbkText surname = gbk::lit(surnameEdit_->text().toUtf8().toStdString());
+    state_.currentSurname.Set(surname);
+    return surname;
+  });
+  tabs_->addTab(nicknamePage_, kPageTexts[PageNickname]);
   tabs_->addTab(pages::introduction(tabs_), kPageTexts[PageIntroduction]);
   lookups::attachWebSearch(tabs_->widget(PagePoetry), *lookups_, [this](const QString& problem) {
     env_.dialogs->inform(kInfoCaption, problem, Dialogs::Icon::Information);
@@ -235,7 +255,10 @@ void MainWindow::buildToolbar() {
     refreshFavourites();
     tabs_->setCurrentIndex(PageFavourites);
   });
-  add("取名知识", "知", purple, [this] { tabs_->setCurrentIndex(PageKnowledge); });
+  add("取名知识", "知", purple, [this] {
+    knowledgePage_->fillTree();  // the first press fills the tree
+    tabs_->setCurrentIndex(PageKnowledge);
+  });
   add("趣味工具", "趣", orange, [this] { tabs_->setCurrentIndex(PageTools); });
   bar->addSeparator();
   add("组合模式", "组", green, [this, surnameSet] { switchToPageIf(PageCombination, surnameSet()); });
@@ -250,10 +273,9 @@ void MainWindow::buildToolbar() {
     switchToPageIf(PageNickname, generateButton_->isEnabled() && surnameSet());
   });
   bar->addSeparator();
-  QAction* chart = add("生辰八字", "命", orange, [] {});
+  QAction* chart = add("生辰八字", "命", orange, [this] { openBirthChart(); });
   chart->setObjectName("生辰八字窗口");
-  chart->setEnabled(false);
-  chart->setToolTip("生辰八字窗口：此功能尚未完成");
+  chart->setToolTip("打开生辰八字窗口：五行分析与取名偏旁");
   add("联系我们", "联", grey, [this] {
     auto* contact = new ContactWindow(this);
     contact->show();
@@ -686,7 +708,11 @@ void MainWindow::onGenerateClicked() {
     case PagePoetry: startPoetry(); break;
     case PageCombination: startCombination(); break;
     case PageEnglish:
-    case PageNickname: setProblem(ProblemSource::Options, tabs_->tabText(tabs_->currentIndex()) + "：此功能尚未完成"); break;
+      setProblem(ProblemSource::Options, {});
+      if (maleRadio_->isChecked() || femaleRadio_->isChecked())
+        englishPage_->fill(maleRadio_->isChecked() ? generate::Sex::Male : generate::Sex::Female);
+      break;
+    case PageNickname: startNickname(); break;
     default: break;
   }
 }
@@ -755,6 +781,31 @@ void MainWindow::startCombination() {
   const GbkText surname = gbk::lit(surnameEdit_->text().toUtf8().toStdString());
   state_.currentSurname.Set(surname);
   combinationPage_->start(surname);
+}
+
+void MainWindow::startNickname() {
+  setProblem(ProblemSource::Options, {});
+  if (nicknamePage_->running()) return;
+  // The family name in the box is the one the numbers are counted for.
+  QString problem;
+  const auto surname = checkedSurname(&problem);
+  if (!surname) {
+    env_.dialogs->inform(kInfoCaption, problem, Dialogs::Icon::Warning);
+    surnameEdit_->setFocus();
+    return;
+  }
+  state_.currentSurname.Set(*surname);
+  nicknamePage_->start(*surname);
+}
+
+void MainWindow::openBirthChart() {
+  // A character GBK cannot hold reads as "?", which no date parses.
+  const auto text = [this](int f) {
+    return gbk::lit(dateBoxes_[static_cast<std::size_t>(f)]->currentText().toUtf8().toStdString());
+  };
+  const report::BirthTexts birth{text(0), text(1), text(2), text(3), text(4)};
+  auto* window = new BirthChartWindow(birth, this);
+  window->show();
 }
 
 void MainWindow::onStopClicked() {

@@ -37,6 +37,9 @@ namespace heduo::gui {
 
 class CombinationPage;
 class Dialogs;
+class EnglishPage;
+class KnowledgePage;
+class NicknamePage;
 class LookupRunner;
 class DetailRowModel;
 class PoetryPage;
@@ -100,6 +103,10 @@ class MainWindow : public QMainWindow {
   // The data service (start-up check, update check) and page 8.
   ServiceLink* serviceLink() const { return serviceLink_; }
   PoetryPage* poetryPage() const { return poetryPage_; }
+  // Pages 5, 7 and 9.
+  KnowledgePage* knowledgePage() const { return knowledgePage_; }
+  EnglishPage* englishPage() const { return englishPage_; }
+  NicknamePage* nicknamePage() const { return nicknamePage_; }
   // The context menus, double-clicks, favourites, picked names and name
   // reports; page 3.
   NameCommands* nameCommands() const { return nameCommands_; }
@@ -154,6 +161,9 @@ class MainWindow : public QMainWindow {
   std::optional<GbkText> checkedSurname(QString* problem) const;
   void startClassic();
   void startCombination();
+  void startNickname();
+  // Opens a birth-chart window for the birth boxes as they read now.
+  void openBirthChart();
   void writeFamilyName();
 
   WindowEnv env_;
@@ -198,6 +208,9 @@ class MainWindow : public QMainWindow {
 
   ServiceLink* serviceLink_ = nullptr;
   PoetryPage* poetryPage_ = nullptr;
+  KnowledgePage* knowledgePage_ = nullptr;
+  EnglishPage* englishPage_ = nullptr;
+  NicknamePage* nicknamePage_ = nullptr;
   NameCommands* nameCommands_ = nullptr;
   ScorePage* scorePage_ = nullptr;
   QTextEdit* pickedBox_ = nullptr;

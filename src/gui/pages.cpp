@@ -8,16 +8,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QAbstractTableModel>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "gui/artwork.h"
+#include "gui/qt_text.h"
+#include "tools/knowledge.h"
 
 namespace heduo::gui::pages {
 namespace {
@@ -136,23 +137,6 @@ QWidget* nameScore(QWidget* parent) {
   return page;
 }
 
-QWidget* knowledge(QWidget* parent) {
-  auto* page = new QWidget(parent);
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(notFinished(page, "取名知识文章"));
-  auto* row = new QHBoxLayout;
-  auto* tree = new QTreeView(page);
-  tree->setObjectName("树型框1");
-  tree->setHeaderHidden(true);
-  tree->setMaximumWidth(240);
-  row->addWidget(tree);
-  auto* browser = new QTextBrowser(page);
-  browser->setObjectName("超文本浏览框3");
-  row->addWidget(browser, 1);
-  layout->addLayout(row, 1);
-  return page;
-}
-
 QWidget* funTools(QWidget* parent) {
   static const char* const items[] = {"黄道吉日", "节日大全",       "生男生女", "血型配对",     "2012年生肖运程",
                                       "生肖纪年对照表", "指纹预测", "星座配对", "新华字典拼音", "新华字典笔画",
@@ -183,15 +167,25 @@ QWidget* funTools(QWidget* parent) {
   return page;
 }
 
-QWidget* englishNames(QWidget* parent) {
-  auto* page = new QWidget(parent);
-  auto* layout = new QVBoxLayout(page);
-  auto* group = new QGroupBox("英文名", page);
-  auto* groupLayout = new QVBoxLayout(group);
-  groupLayout->addWidget(emptyList(group, "超级列表框取英文名", {"英文名", "中文译名", "来源", "含义"}));
-  layout->addWidget(group, 1);
-  layout->addWidget(notFinished(page, "取英文名"));
-  return page;
+bool replaceToolPage(QWidget* funToolsPage, const QString& entry, QWidget* page) {
+  auto* menu = funToolsPage ? funToolsPage->findChild<QListWidget*>("卷帘式菜单1") : nullptr;
+  auto* tabs = funToolsPage ? funToolsPage->findChild<QTabWidget*>("高级选择夹2") : nullptr;
+  if (!menu || !tabs || !page) return false;
+  const auto found = menu->findItems(entry, Qt::MatchExactly);
+  if (found.isEmpty()) return false;
+  const int index = menu->row(found.first());
+  if (index < 0 || index >= tabs->count()) return false;
+  const QString tabText = tabs->tabText(index);
+  const bool current = tabs->currentIndex() == index;
+  QWidget* old = tabs->widget(index);
+  {
+    const QSignalBlocker quiet(tabs);  // replacing a page is not choosing one
+    tabs->removeTab(index);
+    delete old;
+    tabs->insertTab(index, page, tabText);
+    if (current) tabs->setCurrentIndex(index);
+  }
+  return true;
 }
 
 QWidget* poetry(QWidget* parent) {
@@ -227,33 +221,6 @@ QWidget* poetry(QWidget* parent) {
   return page;
 }
 
-QWidget* nicknames(QWidget* parent) {
-  auto* page = new QWidget(parent);
-  auto* layout = new QVBoxLayout(page);
-  auto* header = new QLabel(
-      "“小名”一般只在家庭和亲朋好友之间使用。但“小名”却是我们“尊姓大名”的前身。同一小名，不同人使用，数里评价不同",
-      page);
-  header->setWordWrap(true);
-  layout->addWidget(header);
-  auto* row = new QHBoxLayout;
-  const char* const patterns[][2] = {{"【AA型】", "如(贝贝)"}, {"【小A型】", "如(小宇)"}, {"【A儿型】", "如(花儿)"}};
-  for (const auto& p : patterns) {
-    auto* radio = new QRadioButton(p[0], page);
-    radio->setObjectName(p[0]);
-    radio->setChecked(&p == &patterns[0]);
-    row->addWidget(radio);
-    row->addWidget(new QLabel(p[1], page));
-    row->addSpacing(12);
-  }
-  row->addStretch();
-  row->addWidget(button(page, "自定义测算"));
-  layout->addLayout(row);
-  layout->addWidget(
-      emptyList(page, "超级列表框取小名", {"序号", "小名", "读音", "五行", "康熙笔画", "评价(双击复制)", "吉凶"}), 1);
-  layout->addWidget(notFinished(page, "取小名"));
-  return page;
-}
-
 QWidget* introduction(QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName("介绍");
@@ -269,20 +236,20 @@ QWidget* introduction(QWidget* parent) {
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   text->setTextFormat(Qt::RichText);
+  // The two paragraphs are the program's texts; lines inside a paragraph
+  // stay lines.
+  const auto paragraph = [](const GbkText& t) {
+    return qs(t).toHtmlEscaped().replace("\r\n", "<br>");
+  };
+  const auto& texts = knowledge::Intro();
   text->setText(
       "<div style='line-height:140%'>"
       "<span style='font-size:22pt; font-weight:bold; color:#2e8b6e'>禾朵起名软件</span><br>"
       "<span style='font-size:12pt; color:#c0577e'>— 给宝宝取个好名字就用禾朵</span>"
       "<p style='font-size:11pt; font-weight:bold; color:#444'>软件介绍：</p>"
-      "<p>禾朵起名软件帮助父母为新生宝宝取名。填写宝宝的姓氏、性别和出生时间，软件从精选的取名用字中"
-      "组合候选名字，并按姓名学的五格数理、八十一数吉凶和三才配置为每个名字评分，"
-      "让您在众多名字中轻松挑出音、形、义俱佳的好名字。</p>"
+      "<p>" + paragraph(texts.intro) + "</p>"
       "<p style='font-size:11pt; font-weight:bold; color:#444'>特色功能：</p>"
-      "<p>· 宝宝取名：按性别从精选字库连续生成名字，可限定第二、第三个字的五行，可固定名字中的一个字，"
-      "还可以只挑选高分名字。<br>"
-      "· 不重复：三个字的名字在一次使用中不会重复出现，已收藏的名字也不会再出现。<br>"
-      "· 名字评分：天格、人格、地格、外格、总格与三才吉凶一目了然。<br>"
-      "· 更多模式：组合模式、诗词取名、小名、英文名和生辰八字等功能正在陆续完善。</p>"
+      "<p>" + paragraph(texts.features) + "</p>"
       "<p style='color:#777'>点击上方的“生成”按钮，开始为宝宝取名吧！</p>"
       "</div>");
   layout->addWidget(text, 1);

@@ -13,11 +13,14 @@ QWidget* notFinished(QWidget* parent, const QString& what);
 QWidget* birthChart(QWidget* parent);
 QWidget* combination(QWidget* parent);
 QWidget* nameScore(QWidget* parent);
-QWidget* knowledge(QWidget* parent);
 QWidget* funTools(QWidget* parent);
-QWidget* englishNames(QWidget* parent);
 QWidget* poetry(QWidget* parent);
-QWidget* nicknames(QWidget* parent);
 QWidget* introduction(QWidget* parent);
+
+// Puts `page` in place of the fun-tools page's sub-page of the roll-menu
+// entry `entry` (the tab control 高级选择夹2 takes it over; the page there
+// before is deleted). False, leaving `page` to the caller, when the entry or
+// the controls are missing.
+bool replaceToolPage(QWidget* funToolsPage, const QString& entry, QWidget* page);
 
 }  // namespace heduo::gui::pages

@@ -142,14 +142,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.trayIcon()->toolTip(), QString("禾朵起名软件"));
     QCOMPARE(child<QGroupBox>("分组框18")->title(), QString("请设置宝宝相关信息："));
 
-    // Pages of features still to come say so instead of pretending; the
-    // finished ones carry no such note.
-    for (int page : {5, 6, 7, 9}) {
-      const auto notes = w.tabs()->widget(page)->findChildren<QLabel*>("尚未完成");
-      QVERIFY2(!notes.isEmpty(), qPrintable(pages[page]));
-      QVERIFY(notes.first()->text().contains("此功能尚未完成"));
-    }
-    for (int page : {0, 3, 4})
+    // Finished pages carry no note saying a feature is still to come.
+    for (int page : {0, 3, 4, 5, 6, 7, 9})
       QVERIFY2(w.tabs()->widget(page)->findChildren<QLabel*>("尚未完成").isEmpty(), qPrintable(pages[page]));
   }
 

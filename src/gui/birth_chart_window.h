@@ -1,0 +1,45 @@
+// The window "生辰八字": the birth moment typed in the main window in the
+// Gregorian and lunar calendars, the four pillars and their elements, a
+// count of each element with the missing ones selected and named, and the
+// naming advice of the birth year's animal. It fills itself once, from a
+// worker thread, right after it is created; it is not modal.
+#pragma once
+
+#include <QWidget>
+#include <thread>
+
+#include "calendar/name_report.h"
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace heduo::gui {
+
+class BirthChartWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // birth: the birth boxes as they read now (GBK). A parent makes it a
+  // separate window that closes with its parent.
+  explicit BirthChartWindow(const report::BirthTexts& birth, QWidget* parent = nullptr);
+  ~BirthChartWindow() override;
+
+  bool filled() const { return filled_; }
+  QPlainTextEdit* analysisBox() const { return analysis_; }
+  QPlainTextEdit* adviceBox() const { return advice_; }
+  QListWidget* elementList() const { return elements_; }
+  QLabel* missingLabel() const { return missing_; }
+
+ signals:
+  void chartFilled();
+
+ private:
+  QPlainTextEdit* analysis_ = nullptr;
+  QPlainTextEdit* advice_ = nullptr;
+  QListWidget* elements_ = nullptr;
+  QLabel* missing_ = nullptr;
+  bool filled_ = false;
+  std::thread worker_;
+};
+
+}  // namespace heduo::gui

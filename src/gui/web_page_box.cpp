@@ -1,0 +1,119 @@
+#include "gui/web_page_box.h"
+
+#include "data/web_fetch.h"
+#include "gui/lookup_runner.h"
+#include "gui/qt_text.h"
+#include "tools/knowledge_site.h"
+
+namespace heduo::gui {
+namespace {
+
+struct Fetched {
+  bool ok = false;
+  bool timedOut = false;
+  std::string html;  // UTF-8
+  std::string status;
+};
+
+// The status line of the final response ("HTTP/1.1 200 OK"), empty when
+// nothing answered.
+std::string finalStatusLine(const std::string& headers) {
+  std::string last;
+  std::size_t start = 0;
+  while (start < headers.size()) {
+    std::size_t end = headers.find("\r\n", start);
+    if (end == std::string::npos) end = headers.size();
+    const std::string line = headers.substr(start, end - start);
+    if (line.rfind("HTTP/", 0) == 0) last = line;
+    start = end + 2;
+  }
+  return last;
+}
+
+Fetched fetch(const std::string& url, int timeoutSeconds, const std::atomic<bool>* cancel) {
+  web::FetchRequest request;
+  request.url = url;
+  request.timeoutSeconds = timeoutSeconds;
+  request.cancel = cancel;
+  const web::FetchResponse response = web::WebFetch(request);
+  Fetched f;
+  f.timedOut = response.timedOut;
+  f.status = finalStatusLine(response.headers);
+  const std::size_t blank = f.status.find(' ');
+  const bool success = blank != std::string::npos && f.status.compare(blank + 1, 1, "2") == 0;
+  if (!f.timedOut && success) {
+    f.ok = true;
+    f.html = knowledge::PageHtml(response.headers, response.body);
+  }
+  return f;
+}
+
+}  // namespace
+
+WebPageBox::WebPageBox(std::string host, QWidget* parent)
+    : QTextBrowser(parent), host_(std::move(host)), runner_(new LookupRunner({}, this)) {
+  setOpenLinks(false);
+  connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+    openAddress(address_.isValid() ? address_.resolved(link) : link);
+  });
+  if (host_.empty()) setPlainText(qs(knowledge::NoSiteLine()));
+}
+
+WebPageBox::~WebPageBox() = default;
+
+void WebPageBox::openPath(std::string_view path) {
+  if (host_.empty()) {
+    address_.clear();
+    setPlainText(qs(knowledge::NoSiteLine()));
+    return;
+  }
+  openAddress(QUrl(QString::fromStdString(knowledge::SiteAddress(host_, path))));
+}
+
+void WebPageBox::openAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https")) return;
+  address_ = url;
+  loading_ = true;
+  const int request = ++request_;
+  setPlainText("正在打开 " + url.toDisplayString() + " ……");
+  const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+  const int timeout = timeoutSeconds_;
+  runner_->run<Fetched>(
+      this, [address, timeout](const std::atomic<bool>* cancel) { return fetch(address, timeout, cancel); },
+      [this, request, url](const Fetched& f) {
+        if (request != request_) return;  // a newer page was asked for meanwhile
+        loading_ = false;
+        if (f.ok) {
+          setHtml(QString::fromUtf8(f.html));
+        } else if (f.timedOut) {
+          setPlainText("打开网页超时：" + url.toDisplayString());
+        } else {
+          setPlainText("无法打开网页 " + url.toDisplayString() +
+                       (f.status.empty() ? QString("（网站没有答复）")
+                                         : "（网站答复：" + QString::fromStdString(f.status) + "）"));
+        }
+        emit pageShown(url, f.ok);
+      });
+}
+
+void WebPageBox::openPathWhenShown(std::string path) {
+  pendingPath_ = std::move(path);
+  pending_ = true;
+  if (isVisible()) {
+    pending_ = false;
+    openPath(pendingPath_);
+  }
+}
+
+void WebPageBox::showEvent(QShowEvent* event) {
+  QTextBrowser::showEvent(event);
+  if (pending_) {
+    pending_ = false;
+    openPath(pendingPath_);
+  }
+}
+
+QVariant WebPageBox::loadResource(int, const QUrl&) { return {}; }
+
+}  // namespace heduo::gui

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "gui/report_window.h"
 #include "gui/result_list_model.h"
 #include "gui/service_link.h"
+#include "results/picked_names.h"
 
 namespace heduo::gui {
 namespace {
@@ -130,13 +132,19 @@ void takeScreenshots(MainWindow& window, const std::filesystem::path& folder, QA
   QTimer::singleShot(2500, &window, [&window, save, &app, folder] {
     window.resultModel()->flush();
     save("main-page0.png");
-    // The report of the first listed name, for a fixed birth moment so that
-    // the picture does not change with the day it is taken.
+    // A name report, for a fixed birth moment so that the picture does not
+    // change with the day it is taken.
     const char* const boxes[] = {"组合框年1", "组合框月1", "组合框日1", "组合框时1", "组合框分1"};
     const char* const birth[] = {"2012", "05", "12", "12", "12"};
     for (int i = 0; i < 5; ++i)
       if (auto* box = window.findChild<QComboBox*>(boxes[i])) box->setEditText(birth[i]);
-    if (const auto subject = toGbk(window.resultModel()->rowText(0)); subject && !subject->empty()) {
+    // The best-scored listed name.
+    std::optional<GbkText> subject;
+    for (int r = 0; r < window.resultModel()->rowCount(); ++r) {
+      const auto row = toGbk(window.resultModel()->rowText(r));
+      if (row && (!subject || results::RowScore(*row) > results::RowScore(*subject))) subject = row;
+    }
+    if (subject && !subject->empty()) {
       ReportWindow* report = window.nameCommands()->openReport(*subject, false);
       QApplication::processEvents();
       const QString path = QString::fromStdString((folder / "report-window.png").string());

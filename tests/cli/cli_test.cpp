@@ -71,6 +71,36 @@ TEST_F(Cli, ReportPrintsTheReportLines) {
   EXPECT_EQ(bad.status, 2);
 }
 
+TEST_F(Cli, NicknamesAndEnglishNames) {
+  const Result custom = run("nickname --surname 王 --custom 浩浩", folder);
+  ASSERT_EQ(custom.status, 0) << custom.err;
+  const auto row = lines(custom.out);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0].rfind("1\t浩浩\thao hao \t水 水\t11+11=22\t", 0), 0u) << row[0];
+  EXPECT_EQ(row[0].substr(row[0].rfind('\t') + 1), "半吉");  // T = 26 with 王
+  const Result compound = run("nickname --surname 欧阳 --custom 浩浩", folder);
+  const Result single = run("nickname --surname 王 --custom 浩浩", folder);
+  EXPECT_NE(compound.out, single.out);  // the compound family name counts too
+
+  const Result run300 = run("nickname --surname 王 --pattern A儿", folder);
+  ASSERT_EQ(run300.status, 0) << run300.err;
+  const auto rows = lines(run300.out);
+  ASSERT_EQ(rows.size(), 300u);
+  for (const auto& r : rows) EXPECT_NE(r.find(" 儿\t"), std::string::npos) << r;
+  EXPECT_EQ(lines(run("nickname --surname 王 --pattern AA --count 5", folder).out).size(), 5u);
+
+  const auto male = lines(run("english 男", folder).out);
+  const auto female = lines(run("english 女", folder).out);
+  ASSERT_EQ(male.size(), 499u);
+  ASSERT_EQ(female.size(), 390u);
+  EXPECT_EQ(male.front().rfind("Aaron", 0), 0u);
+  EXPECT_EQ(female.back().rfind("Zora", 0), 0u);
+
+  for (const char* bad : {"nickname --surname 王", "nickname --surname 王 --pattern BB", "english 男女",
+                          "nickname --surname Wang --custom 浩浩", "nickname --surname 王 --pattern AA --count x"})
+    EXPECT_EQ(run(bad, folder).status, 2) << bad;
+}
+
 TEST_F(Cli, BadInputGetsOneLineAndStatusTwo) {
   const std::string cases[] = {
       "row ''",              // empty name

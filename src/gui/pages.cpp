@@ -21,50 +21,6 @@
 #include "tools/knowledge.h"
 
 namespace heduo::gui::pages {
-namespace {
-
-// The columns of a list whose rows come with a later feature.
-class ColumnsOnlyModel : public QAbstractTableModel {
- public:
-  ColumnsOnlyModel(const QStringList& headers, QObject* parent) : QAbstractTableModel(parent), headers_(headers) {}
-  int rowCount(const QModelIndex&) const override { return 0; }
-  int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
-  }
-  QVariant data(const QModelIndex&, int) const override { return {}; }
-  QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= headers_.size()) return {};
-    return headers_.at(section);
-  }
-
- private:
-  QStringList headers_;
-};
-
-// An empty list with its column headers.
-QTreeView* emptyList(QWidget* parent, const QString& name, const QStringList& headers) {
-  auto* view = new QTreeView(parent);
-  view->setObjectName(name);
-  view->setRootIsDecorated(false);
-  view->setUniformRowHeights(true);
-  view->setModel(new ColumnsOnlyModel(headers, view));
-  return view;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, const QString& name = {}) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name.isEmpty() ? text : name);
-  b->setEnabled(false);
-  return b;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, const QString& text = {}) {
-  auto* e = new QLineEdit(text, parent);
-  e->setObjectName(name);
-  return e;
-}
-
-}  // namespace
 
 QWidget* notFinished(QWidget* parent, const QString& what) {
   auto* label = new QLabel(what.isEmpty() ? QString("此功能尚未完成") : what + "：此功能尚未完成", parent);
@@ -73,68 +29,6 @@ QWidget* notFinished(QWidget* parent, const QString& what) {
   label->setStyleSheet("color: #8a6d3b; background: #fcf8e3; border: 1px solid #f0e1b0; border-radius: 4px;"
                        " padding: 6px;");
   return label;
-}
-
-QWidget* birthChart(QWidget* parent) {
-  auto* page = new QWidget(parent);
-  auto* layout = new QVBoxLayout(page);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel("姓名：", page));
-  auto* name = edit(page, "编辑框生辰八字名字");
-  name->setMaximumWidth(160);
-  row->addWidget(name);
-  row->addWidget(button(page, "开始算命"));
-  row->addStretch();
-  layout->addLayout(row);
-  auto* result = new QPlainTextEdit(page);
-  result->setObjectName("编辑框生辰八字");
-  result->setReadOnly(true);
-  layout->addWidget(result, 1);
-  auto* note = new QLabel("说明：填好上方的宝宝生日后输入姓名，点击“开始算命”查看生辰八字分析。", page);
-  note->setWordWrap(true);
-  layout->addWidget(note);
-  layout->addWidget(notFinished(page, "生辰八字分析"));
-  return page;
-}
-
-QWidget* combination(QWidget* parent) {
-  auto* page = new QWidget(parent);
-  auto* layout = new QHBoxLayout(page);
-  auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel("用于取名的汉字：", page));
-  auto* chars = new QPlainTextEdit("圣诚杰泽鹤轩辉皓君玮豪博鼎楷国益佑天南泰宇", page);
-  chars->setObjectName("编辑框名字");
-  chars->setMaximumWidth(260);
-  left->addWidget(chars, 1);
-  auto* hint = new QGroupBox("提示：", page);
-  auto* hintLayout = new QVBoxLayout(hint);
-  auto* hintText = new QLabel("请输入要用于取名的汉字。格式随意，软件会智能提取汉字。", hint);
-  hintText->setWordWrap(true);
-  hintLayout->addWidget(hintText);
-  hint->setMaximumWidth(260);
-  left->addWidget(hint);
-  left->addWidget(notFinished(page, "组合模式"));
-  layout->addLayout(left);
-  layout->addWidget(emptyList(page, "组合模式_超级列表框",
-                              {"序号", "名字", "汉字拼音", "汉字五行", "汉字笔画", "康熙笔画", "五格", "评分"}),
-                    1);
-  return page;
-}
-
-QWidget* nameScore(QWidget* parent) {
-  auto* page = new QWidget(parent);
-  auto* layout = new QVBoxLayout(page);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel("名字（不含姓氏）：", page));
-  auto* name = edit(page, "编辑框姓名评分");
-  name->setMaximumWidth(120);
-  row->addWidget(name);
-  row->addWidget(button(page, "开始评分"));
-  row->addStretch();
-  layout->addLayout(row);
-  layout->addWidget(notFinished(page, "名字评分"));
-  layout->addStretch();
-  return page;
 }
 
 QWidget* funTools(QWidget* parent) {
@@ -186,39 +80,6 @@ bool replaceToolPage(QWidget* funToolsPage, const QString& entry, QWidget* page)
     if (current) tabs->setCurrentIndex(index);
   }
   return true;
-}
-
-QWidget* poetry(QWidget* parent) {
-  static const char* const dynasties[] = {"1.先秦", "2.汉", "3.魏晋", "4.南北朝", "5.隋",  "6.唐",     "7.宋",
-                                          "8.元",   "9.辽", "10.金",  "11.明",    "12.清", "13.现当代", "14.不详"};
-  auto* page = new QWidget(parent);
-  auto* layout = new QVBoxLayout(page);
-  auto* buttons = new QGroupBox(page);
-  buttons->setObjectName("分组框16");
-  auto* buttonRow = new QHBoxLayout(buttons);
-  buttonRow->setSpacing(2);
-  for (const char* d : dynasties) {
-    const QString caption(d);
-    auto* b = button(buttons, caption, "超级按钮_" + caption.section('.', 1));
-    b->setMinimumWidth(10);
-    buttonRow->addWidget(b);
-  }
-  layout->addWidget(buttons);
-  auto* middle = new QHBoxLayout;
-  middle->addWidget(emptyList(page, "超级列表框诗人", {"编号", "诗人"}));
-  middle->addWidget(emptyList(page, "超级列表框诗词标题", {"序号", "标题"}));
-  auto* poem = new QPlainTextEdit(page);
-  poem->setObjectName("编辑框诗内容");
-  middle->addWidget(poem, 1);
-  layout->addLayout(middle, 1);
-  layout->addWidget(emptyList(page, "超级列表框诗词模式",
-                              {"序号", "名字", "汉字拼音", "汉字五行", "汉字笔画", "康熙笔画", "五格", "评分"}),
-                    1);
-  auto* row = new QHBoxLayout;
-  row->addWidget(notFinished(page, "诗词浏览与诗词取名"), 1);
-  for (const char* b : {"百度搜一下", "收藏所选", "打印", "导出"}) row->addWidget(button(page, b));
-  layout->addLayout(row);
-  return page;
 }
 
 QWidget* introduction(QWidget* parent) {

@@ -1,5 +1,5 @@
-// The pages of the main tab control whose features come later: each shows
-// the places of its controls and says honestly that it is not finished.
+// Pages of the main tab control built from fixed parts: the fun-tools page
+// with its roll menu and sixteen sub-pages, and the introduction page.
 #pragma once
 
 class QWidget;
@@ -10,11 +10,7 @@ namespace heduo::gui::pages {
 // The line every unfinished page or control group shows.
 QWidget* notFinished(QWidget* parent, const QString& what);
 
-QWidget* birthChart(QWidget* parent);
-QWidget* combination(QWidget* parent);
-QWidget* nameScore(QWidget* parent);
 QWidget* funTools(QWidget* parent);
-QWidget* poetry(QWidget* parent);
 QWidget* introduction(QWidget* parent);
 
 // Puts `page` in place of the fun-tools page's sub-page of the roll-menu

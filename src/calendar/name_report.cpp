@@ -6,6 +6,7 @@
 #include "calendar/birth_chart.h"
 #include "calendar/chinese_calendar.h"
 #include "data/local_store.h"
+#include "engine/char_tables.h"
 #include "engine/numerology.h"
 #include "engine/text_ops.h"
 
@@ -14,15 +15,6 @@ namespace {
 
 GbkText L(std::string_view utf8) { return gbk::lit(utf8); }
 
-// Byte offset of the first whole-character occurrence of `mark`, or npos.
-std::size_t findChar(std::string_view text, std::string_view mark) {
-  std::size_t i = 0;
-  while (i + mark.size() <= text.size()) {
-    if (text.compare(i, mark.size(), mark) == 0) return i;
-    i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
-  }
-  return std::string_view::npos;
-}
 
 // The name's characters as the engine cuts them: two-byte pieces.
 std::vector<GbkText> nameChars(std::string_view name) {
@@ -84,7 +76,7 @@ std::vector<ReportLine> BuildNameReport(std::string_view subject, const BirthTex
   std::vector<ReportLine> lines;
   if (subject.empty() || !store.IsOpen()) return lines;
   const GbkText mark = L("【");
-  const std::size_t at = findChar(subject, mark);
+  const std::size_t at = findWholeChars(subject, mark);
   const GbkText name(subject.substr(0, at));
   const GbkText scoreText = at == std::string_view::npos ? GbkText() : GbkText(subject.substr(at + 2, 3));
 

@@ -23,14 +23,13 @@ LastWinsIndex::LastWinsIndex(const std::vector<std::pair<int, GbkText>>& lists) 
   }
 }
 
-bool containsWholeChars(std::string_view haystack, std::string_view needle) {
-  if (needle.empty() || needle.size() > haystack.size()) return false;
+std::size_t findWholeChars(std::string_view haystack, std::string_view needle) {
   std::size_t i = 0;
   while (i + needle.size() <= haystack.size()) {
-    if (haystack.compare(i, needle.size(), needle) == 0) return true;
+    if (haystack.compare(i, needle.size(), needle) == 0) return i;
     i += (static_cast<unsigned char>(haystack[i]) >= 0x80) ? 2 : 1;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 namespace chartables {

@@ -54,8 +54,13 @@ void forEachChar(std::string_view text, F&& f) {
   }
 }
 
+// Byte offset of the first occurrence of `needle` in `haystack` that starts
+// at a character boundary, or npos.
+std::size_t findWholeChars(std::string_view haystack, std::string_view needle);
 // True when `needle` stands in `haystack` starting at a character boundary.
-bool containsWholeChars(std::string_view haystack, std::string_view needle);
+inline bool containsWholeChars(std::string_view haystack, std::string_view needle) {
+  return !needle.empty() && findWholeChars(haystack, needle) != std::string_view::npos;
+}
 
 namespace chartables {
 

@@ -761,17 +761,21 @@ void MainWindow::startClassic() {
   generateButton_->setEnabled(true);
 }
 
-void MainWindow::startPoetry() {
-  setProblem(ProblemSource::Options, {});
+std::optional<GbkText> MainWindow::takeSurname() {
   QString problem;
   const auto surname = checkedSurname(&problem);
   if (!surname) {
     env_.dialogs->inform(kInfoCaption, problem, Dialogs::Icon::Warning);
     surnameEdit_->setFocus();
-    return;
+    return std::nullopt;
   }
   state_.currentSurname.Set(*surname);
-  poetryPage_->generate(*surname, state_.elementPools);
+  return surname;
+}
+
+void MainWindow::startPoetry() {
+  setProblem(ProblemSource::Options, {});
+  if (const auto surname = takeSurname()) poetryPage_->generate(*surname, state_.elementPools);
 }
 
 void MainWindow::startCombination() {
@@ -787,15 +791,7 @@ void MainWindow::startNickname() {
   setProblem(ProblemSource::Options, {});
   if (nicknamePage_->running()) return;
   // The family name in the box is the one the numbers are counted for.
-  QString problem;
-  const auto surname = checkedSurname(&problem);
-  if (!surname) {
-    env_.dialogs->inform(kInfoCaption, problem, Dialogs::Icon::Warning);
-    surnameEdit_->setFocus();
-    return;
-  }
-  state_.currentSurname.Set(*surname);
-  nicknamePage_->start(*surname);
+  if (const auto surname = takeSurname()) nicknamePage_->start(*surname);
 }
 
 void MainWindow::openBirthChart() {

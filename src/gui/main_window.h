@@ -159,6 +159,9 @@ class MainWindow : public QMainWindow {
   std::optional<ClassicTimer> targetTimer() const;
   // The family name box as a checked GBK family name, or the problem.
   std::optional<GbkText> checkedSurname(QString* problem) const;
+  // The checked family name made the current one; on a problem, a message,
+  // the focus in the family-name box and nothing.
+  std::optional<GbkText> takeSurname();
   void startClassic();
   void startCombination();
   void startNickname();

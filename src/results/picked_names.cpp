@@ -10,20 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/char_tables.h"
 #include "engine/text_ops.h"
 
 namespace heduo::results {
 namespace {
-
-// Byte offset of the first whole-character occurrence of `mark`, or npos.
-std::size_t findChar(std::string_view text, std::string_view mark) {
-  std::size_t i = 0;
-  while (i + mark.size() <= text.size()) {
-    if (text.compare(i, mark.size(), mark) == 0) return i;
-    i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
-  }
-  return std::string_view::npos;
-}
 
 bool writeAll(int fd, std::string_view bytes, int& error) {
   while (!bytes.empty()) {
@@ -54,7 +45,7 @@ std::filesystem::path scratchName(const std::filesystem::path& file) {
 
 double RowScore(std::string_view row) {
   static const GbkText open = gbk::lit("【");
-  const std::size_t at = findChar(row, open);
+  const std::size_t at = findWholeChars(row, open);
   if (at == std::string_view::npos) return 0;
   return LeadingNumber(row.substr(at + open.size(), 3));
 }

@@ -20,19 +20,13 @@
 #include <vector>
 
 #include "calendar/chinese_calendar.h"
+#include "calendar/civil_date.h"
 
 namespace {
 
 constexpr double kJdUnixEpoch = 2440587.5;
 
-long daysFromCivil(long y, long m, long d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+long daysFromCivil(long y, long m, long d) { return static_cast<long>(heduo::civil::daysFromCivil(y, m, d)); }
 
 // Julian day (UT) of a moment of UTC+8.
 double jdOfCst(const heduo::DateTime& t) {

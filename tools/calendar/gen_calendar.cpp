@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "calendar/civil_date.h"
+
 namespace {
 
 constexpr int kFirstTermYear = 1880, kLastTermYear = 2079;
@@ -49,29 +51,16 @@ constexpr double kSecond = 1.0 / 86400.0;
 // ---------------------------------------------------------------- civil days
 
 // Days since 1970-01-01 of a Gregorian date (proleptic), and back.
-long daysFromCivil(long y, long m, long d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+long daysFromCivil(long y, long m, long d) { return static_cast<long>(heduo::civil::daysFromCivil(y, m, d)); }
 
 struct Civil {
   long y, m, d;
 };
 
 Civil civilFromDays(long z) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const long d = doy - (153 * mp + 2) / 5 + 1;
-  const long m = mp + (mp < 10 ? 3 : -9);
-  return {yoe + era * 400 + (m <= 2), m, d};
+  int y = 0, m = 0, d = 0;
+  heduo::civil::civilFromDays(z, y, m, d);
+  return {y, m, d};
 }
 
 constexpr double kJdUnixEpoch = 2440587.5;  // JD of 1970-01-01 00:00

@@ -71,62 +71,6 @@ bool lineNames(std::string_view line, std::string_view name) {
 
 // --- decoding -------------------------------------------------------------------
 
-// Lenient UTF-8: a malformed sequence is one U+FFFD per offending byte.
-char32_t nextUtf8(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = 0;
-  char32_t cp = 0, min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1Fu;
-    min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0Fu;
-    min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07u;
-    min = 0x10000;
-  }
-  if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += static_cast<std::size_t>(len);
-  return cp;
-}
-
-GbkText utf8ToGbk(std::string_view utf8) {
-  GbkText out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const char32_t cp = nextUtf8(utf8, i);
-    char bytes[2];
-    const int n = gbk::encodeCodePoint(cp, bytes);
-    if (n == 0) out += '?';
-    else out.append(bytes, static_cast<std::size_t>(n));
-  }
-  return out;
-}
-
 std::string big5ToUtf8(std::string_view big5) {
   iconv_t cd = iconv_open("UTF-8", "CP950");
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(big5);
@@ -307,9 +251,9 @@ std::string GatherCookies(std::string_view rawHeaders) {
 GbkText DecodeBody(std::string_view body, Decoding decoding) {
   switch (decoding) {
     case Decoding::Utf8:
-      return utf8ToGbk(body.substr(0, body.find('\0')));
+      return gbk::lit(body.substr(0, body.find('\0')));
     case Decoding::Big5:
-      return utf8ToGbk(toSimplified(big5ToUtf8(body)));
+      return gbk::lit(toSimplified(big5ToUtf8(body)));
     case Decoding::None:
       break;
   }

@@ -41,8 +41,9 @@ std::string toUtf8(std::string_view gbk);
 // Strict check of a GBK byte string.
 bool isValid(std::string_view gbk, ConversionError* error = nullptr);
 
-// Convenience for literals in code: converts UTF-8 that is known to be valid
-// and GBK-representable. Unconvertible characters become '?'.
+// Lossy UTF-8 -> GBK, for literals in code and for texts from outside that
+// are shown as they come (fetched pages): a character without a GBK form and
+// every byte of a malformed sequence become '?'.
 GbkText lit(std::string_view utf8);
 
 }  // namespace gbk

@@ -92,6 +92,18 @@ BirthMoment BirthMomentOf(const DateTexts& boxes) {
   return b;
 }
 
+GbkText BirthProblemText(const BirthMoment& birth) {
+  if (!birth.problem.ok) return gbk::Lit("这个日期不存在：") + birth.problem.message;
+  if (birth.coverage == PillarCoverage::OutOfRange) {
+    const auto day = [](const DateTime& t) {
+      return std::to_string(t.year) + "年" + std::to_string(t.month) + "月" + std::to_string(t.day) + "日";
+    };
+    return gbk::Lit("这个日期超出了历法的范围（" + day(kFirstPillarMoment) + "至" + day(kLastPillarMoment) +
+                    "），排不出四柱八字。");
+  }
+  return {};
+}
+
 BirthMoment BirthMomentOf(const DateTime& t) {
   return BirthMomentOf(DateTextsOf(t.year, t.month, t.day, t.hour, t.minute));
 }

@@ -49,6 +49,12 @@ struct BirthMoment {
 
 // The moment the boxes describe.
 BirthMoment BirthMomentOf(const DateTexts& boxes);
+
+// What keeps the boxes from giving four pillars, in one sentence for the
+// person: the check's message for a date that does not exist, the range of
+// the calendar for one outside it; the empty text when the pillars can be
+// computed.
+GbkText BirthProblemText(const BirthMoment& birth);
 // A moment given as a date and time (heduo-cli): the boxes it would fill,
 // the seconds dropped as the boxes drop them.
 BirthMoment BirthMomentOf(const DateTime& moment);

@@ -6,6 +6,7 @@
 
 #include "calendar/birth_chart.h"
 #include "calendar/chinese_calendar.h"
+#include "calendar/day_master_strength.h"
 #include "cli/cli.h"
 
 namespace heduo::cli {
@@ -166,6 +167,10 @@ int RunBazi(const Context& ctx, const std::vector<std::string>& args) {
           << "五行缺\t" << Joined(chart.missing) << "\n"
           << "喜用神\t" << Joined(chart.favourable) << "\n"
           << "纳音\t" << Joined(chart.nayin) << "\n";
+  // The favourable elements by the strength of the day master, as the report
+  // and the birth-chart window show them.
+  for (const GbkText& line : calendar::DayMasterStrengthSection(calendar::AnalyseDayMasterStrength(chart.pillars)))
+    ctx.out << U8(line) << "\n";
   return kOk;
 }
 

@@ -35,7 +35,7 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
   setWindowTitle("生辰八字");
   setWindowIcon(QIcon(artwork::emblem(64)));
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(430, 301);
+  resize(430, 440);
 
   // The window is small: tight margins leave the room to the texts.
   auto* layout = new QVBoxLayout(this);
@@ -73,6 +73,17 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
   namingLayout->addWidget(advice_, 1);
   layout->addWidget(naming, 6);
 
+  // The favourable elements judged by the strength of the day master, step
+  // by step with the numbers used.
+  auto* strengthGroup = new QGroupBox("日主强弱", this);
+  strengthGroup->setObjectName("日主强弱");
+  auto* strengthLayout = new QVBoxLayout(strengthGroup);
+  strengthLayout->setContentsMargins(4, 2, 4, 4);
+  strength_ = textBox(strengthGroup, "编辑框_日主强弱");
+  strength_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  strengthLayout->addWidget(strength_, 1);
+  layout->addWidget(strengthGroup, 6);
+
   // The texts are read now; the worker only computes from its own copy.
   worker_ = std::thread([this, birth] {
     auto view = std::make_shared<report::BirthChartView>(report::FillBirthChartView(birth));
@@ -81,6 +92,9 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
         [this, view] {
           analysis_->setPlainText(shown(view->analysis));
           if (view->advice) advice_->setPlainText(shown(*view->advice));
+          QStringList strength;
+          for (const GbkText& line : view->strength) strength << qs(line);
+          strength_->setPlainText(strength.isEmpty() ? QString("*") : strength.join('\n'));
           elements_->clear();
           missing_->clear();
           missing_->hide();

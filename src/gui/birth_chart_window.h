@@ -27,6 +27,7 @@ class BirthChartWindow : public QWidget {
   bool filled() const { return filled_; }
   QPlainTextEdit* analysisBox() const { return analysis_; }
   QPlainTextEdit* adviceBox() const { return advice_; }
+  QPlainTextEdit* strengthBox() const { return strength_; }
   QListWidget* elementList() const { return elements_; }
   QLabel* missingLabel() const { return missing_; }
 
@@ -36,6 +37,7 @@ class BirthChartWindow : public QWidget {
  private:
   QPlainTextEdit* analysis_ = nullptr;
   QPlainTextEdit* advice_ = nullptr;
+  QPlainTextEdit* strength_ = nullptr;
   QListWidget* elements_ = nullptr;
   QLabel* missing_ = nullptr;
   bool filled_ = false;

@@ -58,6 +58,11 @@ std::optional<generate::ClassicOptions> ClassicGenerator::liveOptions(Timer t, g
   return std::get<generate::ClassicOptions>(std::move(checked));
 }
 
+GenerateAction ClassicGenerator::nextAction() const {
+  if (!running_) return GenerateAction::Start;
+  return paused_ ? GenerateAction::Resume : GenerateAction::Pause;
+}
+
 void ClassicGenerator::press() {
   emit problemChanged({});
   const auto target = targetTimer();
@@ -67,14 +72,13 @@ void ClassicGenerator::press() {
     session_.BeginClassic(*surname, panel_.sex().value_or(generate::Sex::Female), panel_.restricts());
   };
 
-  if (panel_.nextAction() == GenerateAction::Pause) {
+  if (nextAction() == GenerateAction::Pause) {
     // Pausing always works, whatever the boxes hold now.
     if (surname) takeSettings();
-    if (target) {
-      timer(*target)->stop();
-      panel_.showNextAction(GenerateAction::Resume);
-    }
+    timer(*running_)->stop();
+    paused_ = true;
     panel_.generateButton()->setEnabled(true);
+    emit stateChanged();
     return;
   }
 
@@ -91,15 +95,30 @@ void ClassicGenerator::press() {
     return;
   }
   takeSettings();
-  if (panel_.nextAction() == GenerateAction::Start) results_.clear();
+  if (!running_) results_.clear();
+  halt();
+  running_ = target;
+  paused_ = false;
   timer(*target)->start(kTickMs);
-  panel_.showNextAction(GenerateAction::Pause);
   panel_.generateButton()->setEnabled(true);
+  emit stateChanged();
+}
+
+void ClassicGenerator::choiceChanged() {
+  const auto target = targetTimer();
+  if (!running_ || !target || *target == *running_) return;
+  // The run goes on with the new choice; a paused run stays paused.
+  const bool wasActive = timer(*running_)->isActive();
+  timer(*running_)->stop();
+  running_ = target;
+  if (wasActive) timer(*target)->start(kTickMs);
 }
 
 void ClassicGenerator::stop() {
   halt();
-  panel_.showNextAction(GenerateAction::Start);
+  running_.reset();
+  paused_ = false;
+  emit stateChanged();
 }
 
 void ClassicGenerator::halt() {

@@ -1,7 +1,10 @@
 // The first page's generator: "生成" starts, pauses and resumes a run of the
 // classic generator, one tick of one of four timers (by sex and name
 // length) every 30 ms listing at most one name; "停止" ends it. The options
-// are read from the settings panel at every tick.
+// are read from the settings panel at every tick. The run has one state
+// (idle, running, paused) and one running timer; a change of sex or name
+// length while it runs carries the run over to the timer of the new choice,
+// so the names that arrive are always of the choice shown.
 #pragma once
 
 #include <QObject>
@@ -10,6 +13,7 @@
 #include <optional>
 
 #include "generate/classic.h"
+#include "gui/settings_panel.h"
 
 class QTimer;
 
@@ -43,8 +47,14 @@ class ClassicGenerator : public QObject {
   void halt();
   // One tick of a timer: at most one row is appended.
   void tick(Timer t);
+  // The sex or the name length was changed.
+  void choiceChanged();
+  // What a press does next: start, pause or resume.
+  GenerateAction nextAction() const;
 
  signals:
+  // The run started, paused, went on or stopped.
+  void stateChanged();
   // The problem in the options the ticks meet, for the status line; empty
   // when there is none.
   void problemChanged(const QString& problem);
@@ -59,6 +69,8 @@ class ClassicGenerator : public QObject {
   ResultListModel& results_;
   Dialogs& dialogs_;
   std::array<QTimer*, 4> timers_{};
+  std::optional<Timer> running_;  // the timer of the run, paused or not
+  bool paused_ = false;
 };
 
 }  // namespace heduo::gui

@@ -69,7 +69,10 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   layout->addWidget(panel_);
   connect(panel_, &SettingsPanel::surnameEdited, this, &MainWindow::onFamilyNameChanged);
   connect(panel_, &SettingsPanel::dateEdited, this, &MainWindow::onDateEdited);
-  connect(panel_, &SettingsPanel::datesCommitted, this, [this] { checkDates(true); });
+  connect(panel_, &SettingsPanel::datesCommitted, this, [this] {
+    writeDates();
+    checkDates(true);
+  });
   connect(panel_, &SettingsPanel::generateClicked, this, &MainWindow::onGenerateClicked);
   connect(panel_, &SettingsPanel::stopClicked, this, &MainWindow::onStopClicked);
 
@@ -95,6 +98,10 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   classic_ = new ClassicGenerator(*panel_, session_, *resultModel_, *env_.dialogs, this);
   connect(classic_, &ClassicGenerator::problemChanged, this,
           [this](const QString& problem) { setProblem(ProblemSource::Options, problem); });
+  // The caption says what a press does on the page shown: on the first page
+  // what the classic run does next, elsewhere start that page's run.
+  connect(classic_, &ClassicGenerator::stateChanged, this, &MainWindow::showCaption);
+  connect(panel_, &SettingsPanel::runChoiceChanged, classic_, &ClassicGenerator::choiceChanged);
   wireNameCommands();
   connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
 
@@ -105,17 +112,28 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   countLabel_->setObjectName("生成数量");
   statusBar()->addWidget(problemLabel_, 1);
   statusBar()->addPermanentWidget(countLabel_);
-  connect(resultModel_, &ResultListModel::rowsAppended, this, [this](int total) {
-    countLabel_->setText(total > 0 ? QString("已生成 %1 个名字").arg(total) : QString());
-  });
+  for (const PageSpec& page : pages_) {
+    if (!page.listed) continue;
+    QAbstractItemModel* model = page.listed()->model();
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(model, signal, this, &MainWindow::showCount);
+    connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::showCount);
+  }
   buildTray();
 
-  // Restore the family name. Setting the box counts as a change of it: the
-  // name is written back and the date boxes show the present moment.
+  // Restore the family name and the birth boxes as they were last typed;
+  // a box never typed into shows the present moment.
   const GbkText saved = settings_.Read(app::FamilyNameSection(), app::FamilyNameKey());
   session_.SetCurrentSurname(saved);
   panel_->setSurname(qs(saved));
-  onFamilyNameChanged();
+  calendar::DateTexts dates = calendar::DateTextsNow();
+  for (int f = 0; f < calendar::kDateFieldCount; ++f) {
+    const auto field = static_cast<calendar::DateField>(f);
+    if (GbkText box = settings_.Read(app::BirthDateSection(), app::DateFieldKey(field)); !box.empty())
+      dates[field] = std::move(box);
+  }
+  panel_->setDateTexts(dates);
+  checkDates(false);
 
   // The start shows the introduction page; like every page change this
   // lists the stored favourites (none while the store is still closed).
@@ -140,7 +158,8 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      return page;
                    },
                    .start = [this] { classic_->press(); },
-                   .nameList = [this] { return static_cast<QAbstractItemView*>(resultView_); }});
+                   .nameList = [this] { return static_cast<QAbstractItemView*>(resultView_); },
+                   .listed = [this] { return static_cast<QAbstractItemView*>(resultView_); }});
   pages.push_back({.id = PageBirthChart, .caption = "生辰八字", .glyph = "八", .colour = orange,
                    .build = [this] {
                      return lookups::nameTestPage(tabs_, *lookups_, [this] { return panel_->surnameText(); });
@@ -159,7 +178,8 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      combinationPage_->start(surname);
                    },
                    .needsFamilyName = true,
-                   .nameList = [this] { return combinationPage_->listView(); }});
+                   .nameList = [this] { return combinationPage_->listView(); },
+                   .listed = [this] { return combinationPage_->listView(); }});
   pages.push_back({.id = PageScore, .caption = "名字评分", .glyph = "评", .colour = blue, .build = [this] {
                      return scorePage_ = new ScorePage(
                                 [this] { return panel_->surnameText(); },
@@ -172,7 +192,8 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      favouritesView_ = page->view();
                      return page;
                    },
-                   .before = [this] { refreshFavourites(); }});
+                   .before = [this] { refreshFavourites(); },
+                   .listed = [this] { return favouritesView_; }});
   pages.push_back({.id = PageKnowledge, .caption = "取名知识", .glyph = "知", .colour = purple,
                    .build = [this, knowledgeSite] { return knowledgePage_ = new KnowledgePage(knowledgeSite, tabs_); },
                    .before = [this] { knowledgePage_->fillTree(); }});  // the first press fills the tree
@@ -189,7 +210,8 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      if (const auto sex = panel_->sex()) englishPage_->fill(*sex);
                    },
                    .needsFamilyName = true,
-                   .needsIdleGenerate = true});
+                   .needsIdleGenerate = true,
+                   .listed = [this] { return englishPage_->listView(); }});
   pages.push_back({.id = PagePoetry, .caption = "诗词模式", .glyph = "诗", .colour = pink,
                    .build = [this] {
                      poetryPage_ = new PoetryPage(*serviceLink_, *env_.dialogs, tabs_);
@@ -204,7 +226,8 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                    },
                    .needsFamilyName = true,
                    .needsIdleGenerate = true,
-                   .nameList = [this] { return poetryPage_->rowView(); }});
+                   .nameList = [this] { return poetryPage_->rowView(); },
+                   .listed = [this] { return poetryPage_->rowView(); }});
   pages.push_back({.id = PageNickname, .caption = "取小名", .glyph = "小", .colour = purple,
                    .build = [this] {
                      nicknamePage_ = new NicknamePage(tabs_);
@@ -226,7 +249,8 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      if (const auto surname = takeSurname()) nicknamePage_->start(*surname);
                    },
                    .needsFamilyName = true,
-                   .needsIdleGenerate = true});
+                   .needsIdleGenerate = true,
+                   .listed = [this] { return nicknamePage_->listView(); }});
   return pages;
 }
 
@@ -343,9 +367,21 @@ bool MainWindow::openStore() {
 
 void MainWindow::refreshFavourites() { nameCommands_->refreshFavourites(); }
 
+void MainWindow::showCaption() {
+  panel_->showNextAction(tabs_->currentIndex() == PageClassic ? classic_->nextAction() : GenerateAction::Start);
+}
+
 void MainWindow::onPageChanged(int) {
-  panel_->showNextAction(GenerateAction::Start);
+  showCaption();
   refreshFavourites();
+  showCount();
+}
+
+void MainWindow::showCount() {
+  const int page = tabs_->currentIndex();
+  const bool listed = page >= 0 && page < static_cast<int>(pages_.size()) && pages_[static_cast<std::size_t>(page)].listed;
+  const int rows = listed ? pages_[static_cast<std::size_t>(page)].listed()->model()->rowCount() : 0;
+  countLabel_->setText(rows > 0 ? QString("本页共 %1 个名字").arg(rows) : QString());
 }
 
 void MainWindow::setGenerateBusy(bool busy) { generateButton()->setEnabled(!busy); }
@@ -356,11 +392,7 @@ void MainWindow::writeFamilyName() {
     settings_.Write(app::FamilyNameSection(), app::FamilyNameKey(), *name);
 }
 
-void MainWindow::onFamilyNameChanged() {
-  writeFamilyName();
-  panel_->setDateTexts(calendar::DateTextsNow());
-  setProblem(ProblemSource::Dates, {});
-}
+void MainWindow::onFamilyNameChanged() { writeFamilyName(); }
 
 void MainWindow::onDateEdited(calendar::DateField field, const QString& text) {
   if (const auto value = toGbk(text))
@@ -368,12 +400,23 @@ void MainWindow::onDateEdited(calendar::DateField field, const QString& text) {
   checkDates(false);
 }
 
+void MainWindow::writeDates() {
+  const calendar::DateTexts dates = panel_->dateTexts();
+  for (int f = 0; f < calendar::kDateFieldCount; ++f) {
+    const auto field = static_cast<calendar::DateField>(f);
+    if (settings_.Read(app::BirthDateSection(), app::DateFieldKey(field)) != dates[field])
+      settings_.Write(app::BirthDateSection(), app::DateFieldKey(field), dates[field]);
+  }
+}
+
 void MainWindow::checkDates(bool showProblem) {
-  const calendar::DateProblem problem = calendar::CheckBirthDate(panel_->dateTexts());
-  if (problem.ok) {
+  const calendar::BirthMoment birth = calendar::BirthMomentOf(panel_->dateTexts());
+  const QString problem = qs(calendar::BirthProblemText(birth));
+  panel_->showDateProblem(problem);
+  if (problem.isEmpty()) {
     setProblem(ProblemSource::Dates, {});
   } else if (showProblem) {
-    setProblem(ProblemSource::Dates, "宝宝生日：" + qs(problem.message));
+    setProblem(ProblemSource::Dates, "宝宝生日：" + problem);
   }
 }
 

@@ -147,6 +147,7 @@ class MainWindow : public QMainWindow {
     bool needsIdleGenerate = false;     // ... and only while no run holds "生成"
     std::function<void()> before{};     // what the button does before showing it
     std::function<QAbstractItemView*()> nameList{};  // its list of names, for the name commands
+    std::function<QAbstractItemView*()> listed{};    // the list the status line counts
   };
   enum class ProblemSource { Dates, Options };
 
@@ -159,11 +160,16 @@ class MainWindow : public QMainWindow {
   void onDateEdited(calendar::DateField field, const QString& text);
   void checkDates(bool showProblem);
   void onPageChanged(int index);
+  void showCaption();
+  // The status line's count of the rows of the page in view.
+  void showCount();
   void setProblem(ProblemSource source, const QString& text);
   // The checked family name made the current one; on a problem, a message,
   // the focus in the family-name box and nothing.
   std::optional<GbkText> takeSurname();
   void writeFamilyName();
+  // Saves the five birth boxes as they read now.
+  void writeDates();
   void openBirthChart();
   void setGenerateBusy(bool busy);
 

@@ -74,6 +74,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   auto* sexGroup = new QButtonGroup(group);
   sexGroup->addButton(maleRadio_);
   sexGroup->addButton(femaleRadio_);
+  connect(sexGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+    if (on) emit runChoiceChanged();
+  });
   row0->addWidget(maleRadio_);
   row0->addWidget(femaleRadio_);
   row0->addSpacing(8);
@@ -112,7 +115,14 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
     birthRow->addWidget(label(birth, dateUnits[f]));
   }
   row0->addWidget(birth);
-  row0->addStretch();
+  // What is wrong with the date typed, right beside the boxes.
+  dateProblem_ = new QLabel(group);
+  dateProblem_->setObjectName("日期提示");
+  dateProblem_->setStyleSheet("color: #c62828;");
+  dateProblem_->setWordWrap(true);
+  // The line takes the room that is left; it never widens the window.
+  dateProblem_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row0->addWidget(dateProblem_, 1);
   rows->addLayout(row0);
 
   // Element restrictions: three check boxes, each with its radio group.
@@ -147,6 +157,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   lengthBox_->setObjectName("组合框设置名字个数");
   lengthBox_->addItems({"二字", "三字"});
   lengthBox_->setCurrentIndex(1);
+  connect(lengthBox_, &QComboBox::currentIndexChanged, this, &SettingsPanel::runChoiceChanged);
   row1->addWidget(lengthBox_);
   row1->addSpacing(18);
   fixedBox_ = new QCheckBox("第", group);
@@ -303,8 +314,14 @@ void SettingsPanel::setDateTexts(const calendar::DateTexts& texts) {
     dateBoxes_[static_cast<std::size_t>(f)]->setEditText(qs(texts[static_cast<calendar::DateField>(f)]));
 }
 
+void SettingsPanel::showDateProblem(const QString& problem) {
+  dateProblem_->setText(problem);
+  dateProblem_->setToolTip(problem);
+}
+
+QString SettingsPanel::dateProblem() const { return dateProblem_->text(); }
+
 void SettingsPanel::showNextAction(GenerateAction action) {
-  next_ = action;
   static const char* const captions[] = {"生成", "暂停", "继续"};
   generateButton_->setText(captions[static_cast<int>(action)]);
 }

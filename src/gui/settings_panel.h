@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -58,9 +59,13 @@ class SettingsPanel : public QGroupBox {
   calendar::DateTexts dateTexts() const;
   void setDateTexts(const calendar::DateTexts& texts);
 
+  // The line beside the birth boxes saying what is wrong with the date typed
+  // (empty when nothing is).
+  void showDateProblem(const QString& problem);
+  QString dateProblem() const;
+
   // The caption of "生成" for what a press does next.
   void showNextAction(GenerateAction action);
-  GenerateAction nextAction() const { return next_; }
 
  signals:
   void surnameEdited();
@@ -70,6 +75,8 @@ class SettingsPanel : public QGroupBox {
   void datesCommitted();
   void generateClicked();
   void stopClicked();
+  // The sex or the name length was changed.
+  void runChoiceChanged();
 
  private:
   QLineEdit* surnameEdit_ = nullptr;
@@ -89,7 +96,7 @@ class SettingsPanel : public QGroupBox {
   QPushButton* generateButton_ = nullptr;
   QPushButton* stopButton_ = nullptr;
   QPushButton* exportButton_ = nullptr;
-  GenerateAction next_ = GenerateAction::Start;
+  QLabel* dateProblem_ = nullptr;
 };
 
 }  // namespace heduo::gui

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calendar/birth_chart.h"
+#include "calendar/day_master_strength.h"
 #include "calendar/chinese_calendar.h"
 #include "engine/gbk_lines.h"
 #include "resources/resources.h"
@@ -52,6 +53,13 @@ BirthChartView FillBirthChartView(const calendar::BirthMoment& birth) {
   view.coverage = birth.coverage;
   const calendar::FourPillars pillars = fourPillarsOf(moment);
   const calendar::BirthChart chart = birthChartOf(pillars);
+
+  // A date that gives no pillars is told in one line, with nothing counted.
+  if (const GbkText problem = calendar::BirthProblemText(birth); !problem.empty()) {
+    view.analysis = "\r\n" + problem;
+    return view;
+  }
+  view.strength = calendar::DayMasterStrengthSection(calendar::AnalyseDayMasterStrength(pillars));
 
   calendar::LunarDate lunar;
   if (!calendar::lunarDateOf(moment, lunar)) lunar = {};

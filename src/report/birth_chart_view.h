@@ -18,6 +18,9 @@ struct BirthChartView {
   std::vector<GbkText> elementRows;  // "--------", 【金】n ... 【土】n, "--------"
   std::vector<int> selectedRows;     // rows of the missing elements (金 is row 1)
   GbkText missingLabel;              // "五行缺： 金 水"; empty when nothing is missing
+  // The favourable elements by the strength of the day master, one text a
+  // line; empty for a date without pillars.
+  std::vector<GbkText> strength;
   // Whether the chart was computed; when not, whether the typed moment is
   // unreadable or outside the calendar's range.
   calendar::PillarCoverage coverage = calendar::PillarCoverage::Covered;

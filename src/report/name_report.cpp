@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calendar/birth_chart.h"
+#include "calendar/day_master_strength.h"
 #include "calendar/chinese_calendar.h"
 #include "store/local_store.h"
 #include "engine/char_tables.h"
@@ -90,28 +91,34 @@ std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const
   add(L("----------------------基本信息--------------------------------"), LineColour::Header);
   if (!chars.empty()) add(ReadingsLine(chars), LineColour::Data);
 
-  // The label says 农历, so the date is the lunar date of the birth moment.
-  GbkText lunar;
-  if (calendar::LunarDate d; calendar::lunarDateOf(moment, d))
-    lunar = std::to_string(d.year) + L("年") + (d.leap ? L("闰") : GbkText()) + calendar::lunarMonthName(d.month) + L("月") +
-            calendar::lunarDayName(d.day) + " ";
-  add(L("农历： ") + lunar + birth.boxes.hour + L("时"), LineColour::Data);
+  // The birth lines, or one line saying why the boxes give no pillars.
+  const GbkText birthProblem = calendar::BirthProblemText(birth);
+  if (!birthProblem.empty()) {
+    add(L("生辰八字： ") + birthProblem, LineColour::Data);
+  } else {
+    // The label says 农历, so the date is the lunar date of the birth moment.
+    GbkText lunar;
+    if (calendar::LunarDate d; calendar::lunarDateOf(moment, d))
+      lunar = std::to_string(d.year) + L("年") + (d.leap ? L("闰") : GbkText()) + calendar::lunarMonthName(d.month) + L("月") +
+              calendar::lunarDayName(d.day) + " ";
+    add(L("农历： ") + lunar + birth.boxes.hour + L("时"), LineColour::Data);
 
-  const double yearNumber = engine::LeadingNumber(birth.boxes.year);
-  add(L("属相： ") + (yearNumber >= 4 ? calendar::zodiacOf(static_cast<int>(yearNumber)).animal : GbkText()), LineColour::Data);
-  add(L("四柱： ") + pillars.year + L("年，") + pillars.month + L("月，") + pillars.day + L("日，") + pillars.hour +
-          L("时"),
-      LineColour::Data);
-  add(L("八字： ") + pillars.year + L("，") + pillars.month + L("，") + pillars.day + L("，") + pillars.hour,
-      LineColour::Data);
-  add(L("五行： ") + chart.elementsText, LineColour::Data);
-  const auto& c = chart.counts;  // 金 木 水 火 土
-  add(L("五行个数： 金：") + std::to_string(c[0]) + L("个  木：") + std::to_string(c[1]) + L("个  水：") +
-          std::to_string(c[2]) + L("个  火：") + std::to_string(c[3]) + L("个  土：") + std::to_string(c[4]) +
-          L("个            五行缺：") + MissingList(chart),
-      LineColour::Data);
-  add(L("纳音： ") + chart.nayin[0] + "  " + chart.nayin[1] + "  " + chart.nayin[2] + "  " + chart.nayin[3],
-      LineColour::Data);
+    const double yearNumber = engine::LeadingNumber(birth.boxes.year);
+    add(L("属相： ") + (yearNumber >= 4 ? calendar::zodiacOf(static_cast<int>(yearNumber)).animal : GbkText()), LineColour::Data);
+    add(L("四柱： ") + pillars.year + L("年，") + pillars.month + L("月，") + pillars.day + L("日，") + pillars.hour +
+            L("时"),
+        LineColour::Data);
+    add(L("八字： ") + pillars.year + L("，") + pillars.month + L("，") + pillars.day + L("，") + pillars.hour,
+        LineColour::Data);
+    add(L("五行： ") + chart.elementsText, LineColour::Data);
+    const auto& c = chart.counts;  // 金 木 水 火 土
+    add(L("五行个数： 金：") + std::to_string(c[0]) + L("个  木：") + std::to_string(c[1]) + L("个  水：") +
+            std::to_string(c[2]) + L("个  火：") + std::to_string(c[3]) + L("个  土：") + std::to_string(c[4]) +
+            L("个            五行缺：") + MissingList(chart),
+        LineColour::Data);
+    add(L("纳音： ") + chart.nayin[0] + "  " + chart.nayin[1] + "  " + chart.nayin[2] + "  " + chart.nayin[3],
+        LineColour::Data);
+  }
   add(L("五格： 天格") + grids.heaven + "(" + TalentElement(talents[0]) + L(")   人格") + grids.person + "(" +
           TalentElement(talents[1]) + L(")   地格") + grids.earth + "(" + TalentElement(talents[2]) + L(")   总格") +
           grids.total + "(" + TalentElement(talents[3]) + L(")   外格 ") + grids.outer + "(" +
@@ -151,7 +158,16 @@ std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const
   add(reading.caption + reading.verdict + reading.text, LineColour::Meaning);
   empty();
   add(L("----------------------金木水火土五行命局-----------------------------"), LineColour::Header);
+  if (!birthProblem.empty()) {
+    add(L("生辰八字： ") + birthProblem, LineColour::Data);
+    return lines;
+  }
   add(chart.missing.empty() ? L("此八字无喜用神") : L("此八字喜用神为:") + MissingList(chart), LineColour::Data);
+  // The favourable elements by the strength of the day master, beside the
+  // count of the missing ones above.
+  empty();
+  for (const GbkText& line : calendar::DayMasterStrengthSection(calendar::AnalyseDayMasterStrength(pillars)))
+    add(line, LineColour::Data);
   return lines;
 }
 

@@ -126,18 +126,25 @@ TEST(CalendarCli, PillarsAnswersEachLineWhenTheInputWaits) {
 TEST(CalendarCli, BaziPrintsTheChart) {
   const Result r = RunCli("bazi 2012年5月12日12时12分");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.out.substr(0, r.out.find("喜用神（")),
             "四柱\t壬辰 乙巳 癸酉 戊午\n"
             "五行\t水,土,木,火,水,金,土,火,\n"
             "五行个数\t金1 木1 水2 火2 土2\n"
             "五行缺\t-\n"
             "喜用神\t-\n"
             "纳音\t长流水 佛灯火 剑锋金 天上火\n");
+  // Then the favourable elements by the day master's strength: 癸 in a 巳
+  // month with little support is weak and wants 金 and 水.
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[6], "喜用神（日主强弱法）：");
+  EXPECT_NE(lines[11].find("身弱"), std::string::npos) << lines[11];
+  EXPECT_EQ(lines[12].rfind("喜用：金", 0), 0u) << lines[12];
 
   const Result spaced = RunCli("bazi 1984-03-01 12:00");  // two arguments: one moment
   ASSERT_EQ(spaced.status, 0) << spaced.err;
   const auto rows = Lines(spaced.out);
-  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), 14u);
   EXPECT_EQ(rows[0], "四柱\t甲子 丙寅 甲午 庚午");
   EXPECT_EQ(rows[2], "五行个数\t金1 木3 水1 火3 土0");
   EXPECT_EQ(rows[3], "五行缺\t土");

@@ -1,4 +1,5 @@
 // Runs the heduo-cli program as a person or a script would.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "support/cli_runner.h"
@@ -64,7 +65,16 @@ TEST_F(Cli, ReportPrintsTheReportLines) {
   const std::string score = row.out.substr(row.out.rfind('\t') + 1, 2);
   EXPECT_EQ(rows[0], "王小明     总分： " + score);
   EXPECT_EQ(rows[5], "四柱： 壬辰年，乙巳月，癸酉日，戊午时");
-  EXPECT_EQ(rows.back(), "此八字无喜用神");
+  // The lines of the report end with the favourable elements of the missing
+  // ones; the section by the day master's strength follows, the same lines
+  // heduo-cli bazi prints for the moment.
+  const auto plain = std::find(rows.begin(), rows.end(), "此八字无喜用神");
+  ASSERT_NE(plain, rows.end());
+  ASSERT_LT(plain + 2, rows.end());
+  EXPECT_EQ(*(plain + 1), "");
+  const auto bazi = Lines(RunCli(DataDir() + " bazi 2012年5月12日12时12分", folder).out);
+  ASSERT_EQ(bazi.size(), 14u);
+  EXPECT_EQ(std::vector<std::string>(plain + 2, rows.end()), std::vector<std::string>(bazi.begin() + 6, bazi.end()));
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   const Result bad = RunCli(DataDir() + " report 王小明 --birth 2023-02-30", folder);
   EXPECT_EQ(bad.status, 2);

@@ -248,17 +248,76 @@ class MainWindowTest : public QObject {
     QCOMPARE(rows(*w.resultModel()).mid(0, paused.size()), paused);
     QVERIFY(generate()->isEnabled());
 
-    // A sex change while running: the pause targets the girls' timer, which
-    // was not running, yet the caption shows "继续"; 停止 stops both.
+    // A sex change while running carries the run over to the girls' timer;
+    // the caption keeps saying what a press does, and a pause stops the
+    // names from arriving.
     child<QRadioButton>("单选框选择女")->click();
+    auto* female3 = w.classicTimer(Timer::ThreeFemale);
+    QVERIFY(!male3->isActive());
+    QVERIFY(female3->isActive());
+    QCOMPARE(generate()->text(), QString("暂停"));
     generate()->click();
     QCOMPARE(generate()->text(), QString("继续"));
-    QVERIFY(male3->isActive());
+    QVERIFY(!anyTimerActive(w));
+    w.resultModel()->flush();
+    const int pausedRows = w.resultModel()->rowCount();
+    QTest::qWait(1000);
+    w.resultModel()->flush();
+    QCOMPARE(w.resultModel()->rowCount(), pausedRows);  // nothing arrives while paused
+
+    // A paused run stays paused across a change of length.
+    child<QComboBox>("组合框设置名字个数")->setCurrentText("二字");
+    QVERIFY(!anyTimerActive(w));
+    QCOMPARE(generate()->text(), QString("继续"));
     generate()->click();
-    QVERIFY(w.classicTimer(Timer::ThreeFemale)->isActive());
+    QVERIFY(w.classicTimer(Timer::TwoFemale)->isActive());
+    QCOMPARE(generate()->text(), QString("暂停"));
     child<QPushButton>("按钮停止")->click();
     QVERIFY(!anyTimerActive(w));
     QCOMPARE(generate()->text(), QString("生成"));
+  }
+
+  // The caption belongs to the page in view: elsewhere a press starts that
+  // page's run; back on the first page it says again what the classic run
+  // does next, which ran on meanwhile.
+  void aTabSwitchKeepsTheRunAndItsCaption() {
+    MainWindow& w = open();
+    typeSurname("王");
+    child<QRadioButton>("单选框选择男")->click();
+    w.tabs()->setCurrentIndex(MainWindow::PageClassic);
+    generate()->click();
+    auto* male3 = w.classicTimer(Timer::ThreeMale);
+    QVERIFY(male3->isActive());
+    w.tabs()->setCurrentIndex(MainWindow::PageScore);
+    QCOMPARE(generate()->text(), QString("生成"));
+    QVERIFY(male3->isActive());
+    w.tabs()->setCurrentIndex(MainWindow::PageClassic);
+    QCOMPARE(generate()->text(), QString("暂停"));
+    generate()->click();
+    QCOMPARE(generate()->text(), QString("继续"));
+    w.tabs()->setCurrentIndex(MainWindow::PageScore);
+    w.tabs()->setCurrentIndex(MainWindow::PageClassic);
+    QCOMPARE(generate()->text(), QString("继续"));
+    QVERIFY(!anyTimerActive(w));
+  }
+
+  // The status line counts the rows of the page in view.
+  void theCountIsThatOfThePageInView() {
+    MainWindow& w = open();
+    typeSurname("王");
+    w.tabs()->setCurrentIndex(MainWindow::PageClassic);
+    generate()->click();
+    tick(Timer::ThreeMale, 12);
+    child<QPushButton>("按钮停止")->click();
+    w.resultModel()->flush();
+    const int rows = w.resultModel()->rowCount();
+    QVERIFY(rows > 0);
+    auto* count = child<QLabel>("生成数量");
+    QCOMPARE(count->text(), QString("本页共 %1 个名字").arg(rows));
+    w.tabs()->setCurrentIndex(MainWindow::PageScore);  // a page without a list
+    QCOMPARE(count->text(), QString());
+    w.tabs()->setCurrentIndex(MainWindow::PageClassic);
+    QCOMPARE(count->text(), QString("本页共 %1 个名字").arg(rows));
   }
 
   void theLengthAndSexChooseTheTimer_data() {
@@ -379,33 +438,38 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageCombination));
   }
 
-  void typedDatesAreSavedAndAFamilyNameChangeResetsThem() {
+  // The birth boxes belong to the baby, not to the family name: typing a
+  // family name leaves them alone, what they held is saved (typed or picked
+  // from a list) and comes back at the next start.
+  void theBirthDateSurvivesTheFamilyNameAndARestart() {
     open();
     auto* year = child<QComboBox>("组合框年1");
     auto* month = child<QComboBox>("组合框月1");
     year->lineEdit()->clear();
-    typeText(year->lineEdit(), "1999");
-    QCOMPARE(U(settings().Read(app::BirthDateSection(), G("年"))), QString("1999"));
-    QCOMPARE(year->currentText(), QString("1999"));
+    typeText(year->lineEdit(), "2025");
+    QCOMPARE(U(settings().Read(app::BirthDateSection(), G("年"))), QString("2025"));
+    QCOMPARE(year->currentText(), QString("2025"));
 
-    // Choosing an entry from the list writes nothing.
     month->showPopup();
     QAbstractItemView* popup = month->view();
     QTRY_VERIFY(popup->isVisible());
     const QRect item = popup->visualRect(popup->model()->index(2, 0));
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_COMPARE(month->currentText(), QString("03"));
-    QCOMPARE(settings().Read(app::BirthDateSection(), G("月")), "");
+    QCOMPARE(U(settings().Read(app::BirthDateSection(), G("月"))), QString("03"));
 
-    // Any change of the family name brings back the present moment; clearing
-    // it writes an empty name.
     typeSurname("赵");
-    const QString now = U(calendar::DateTextsNow().year);
-    QCOMPARE(year->currentText(), now);
+    QCOMPARE(year->currentText(), QString("2025"));
+    QCOMPARE(month->currentText(), QString("03"));
     surname()->clear();
-    QCOMPARE(year->currentText(), now);
+    QCOMPARE(year->currentText(), QString("2025"));
     QCOMPARE(settings().Read(app::FamilyNameSection(), app::FamilyNameKey()), "");
-    QCOMPARE(U(settings().Read(app::BirthDateSection(), G("年"))), QString("1999"));  // typed values stay saved
+
+    rig_->window.reset();
+    test::WindowRig again(QString::fromStdString(rig_->dataFolder.string()));
+    again.open();
+    QCOMPARE(again.child<QComboBox>("组合框年1")->currentText(), QString("2025"));
+    QCOMPARE(again.child<QComboBox>("组合框月1")->currentText(), QString("03"));
   }
 
   void badDatesAreExplainedInTheStatusLine_data() {
@@ -429,11 +493,15 @@ class MainWindowTest : public QObject {
     emit edit->editingFinished();
     QVERIFY2(w.problemText().contains(mentions), qPrintable(w.problemText()));
     QVERIFY(w.problemText().startsWith("宝宝生日"));
+    // The same line stands beside the boxes.
+    auto* beside = child<QLabel>("日期提示");
+    QCOMPARE("宝宝生日：" + beside->text(), w.problemText());
     // The typed text is kept and saved as typed; a correction clears the line.
     QCOMPARE(child<QComboBox>(box)->currentText(), text);
     edit->clear();
     typeText(edit, box == "组合框年1" ? "2020" : "05");
     QCOMPARE(w.problemText(), QString());
+    QCOMPARE(beside->text(), QString());
   }
 
   void badGenerationInputIsRefusedWithAMessage_data() {

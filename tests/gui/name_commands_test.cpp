@@ -119,7 +119,7 @@ class NameCommandsTest : public QObject {
     commands().setClipboard(&clipboard_);
     commands().setFileChooser(&chooser_);
     if (withStore) QVERIFY(window.openStore());
-    child<QLineEdit>("编辑框_姓1")->setText("王");  // resets the birth boxes to now
+    child<QLineEdit>("编辑框_姓1")->setText("王");
     setBirth({"2012", "05", "12", "12", "12"});
   }
   void setBirth(const QStringList& texts) {
@@ -298,14 +298,18 @@ class NameCommandsTest : public QObject {
     QCOMPARE(reports().first()->textBox()->toPlainText() + "\n", printed);
   }
 
-  void aBirthDateThatDoesNotParseMakesEveryElementFavourable() {
+  // A date that gives no pillars is said in one line, twice; nothing is
+  // counted as missing or favourable.
+  void aBirthDateThatDoesNotParseIsSaidInOneLine() {
     openWindow();
     setBirth({"abcd", "05", "12", "12", "12"});
     commands().openReport(S("王小明【 95分】"), false);
     const QString text = reports().first()->textBox()->toPlainText();
-    QVERIFY(text.contains("四柱： 年，月，日，时"));
-    QVERIFY(text.contains("五行缺：金  木  水  火  土"));
-    QVERIFY(text.endsWith("此八字喜用神为:金  木  水  火  土  "));
+    const QString line = "生辰八字： 这个日期不存在：年份只能填写数字，例如 2024。";
+    QVERIFY2(text.contains(line + "\n"), qPrintable(text));
+    QVERIFY(text.endsWith(line));
+    QVERIFY(!text.contains("四柱："));
+    QVERIFY(!text.contains("五行缺"));
   }
 
   void aClosedStoreGivesAReportThatSaysWhy() {

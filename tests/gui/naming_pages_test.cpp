@@ -21,6 +21,9 @@
 #include <memory>
 
 #include "app/config_file.h"
+#include "calendar/birth_moment.h"
+#include "calendar/day_master_strength.h"
+#include "calendar/chinese_calendar.h"
 #include "report/birth_chart_view.h"
 #include "engine/number_meanings.h"
 #include "engine/numerology.h"
@@ -376,13 +379,14 @@ class NamingPagesTest : public QObject {
         << 1 << QStringList{"1", "3", "1", "3", "0"} << QList<int>{5} << "五行缺： 土";
     QTest::newRow("before 立春 2024") << QStringList{"2024", "01", "20", "08", "00"} << QString() << 40
                                     << QStringList() << QList<int>() << QString();
+    // A date that gives no pillars is said in one line; nothing is counted.
     QTest::newRow("unparsable") << QStringList{"20x2", "05", "12", "12", "12"}
-                                << "\n公历日期:20x2年05月12日 12时\n农历日期:0年0月0日 12时\n\n八字四柱:   \n八字五行:"
-                                << 0 << QStringList{"0", "0", "0", "0", "0"} << QList<int>{1, 2, 3, 4, 5}
-                                << "五行缺： 金 木 水 火 土";
-    QTest::newRow("outside the calendar") << QStringList{"2049", "01", "01", "12", "00"} << QString() << 0
-                                          << QStringList{"0", "0", "0", "0", "0"} << QList<int>{1, 2, 3, 4, 5}
-                                          << "五行缺： 金 木 水 火 土";
+                                << "\n这个日期不存在：年份只能填写数字，例如 2024。" << 0 << QStringList()
+                                << QList<int>() << "-";
+    QTest::newRow("outside the calendar")
+        << QStringList{"2049", "01", "01", "12", "00"}
+        << "\n这个日期超出了历法的范围（1901年2月19日至2048年12月31日），排不出四柱八字。" << 0 << QStringList()
+        << QList<int>() << "-";
   }
   void birthChartWindow() {
     QFETCH(QStringList, boxes);
@@ -400,7 +404,7 @@ class NamingPagesTest : public QObject {
     QCOMPARE(chart->windowTitle(), QString("生辰八字"));
     QCOMPARE(chart->windowModality(), Qt::NonModal);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(chart->size(), QSize(430, 301));
+    QCOMPARE(chart->size(), QSize(430, 440));
     QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), 10000);
     // Typing in the main window now changes nothing here.
     setBirthBoxes({"1999", "01", "01", "01", "01"});
@@ -412,6 +416,22 @@ class NamingPagesTest : public QObject {
     } else {
       QCOMPARE(chart->adviceBox()->toPlainText(),
                "\n" + gui::qs(report::NamingAdvice(adviceEntry)).replace("<br>", "\n"));
+    }
+    if (label == "-") {
+      QCOMPARE(listRows(chart->elementList()), QStringList());
+      QVERIFY(!chart->missingLabel()->isVisible());
+      QCOMPARE(chart->strengthBox()->toPlainText(), QString("*"));
+    } else {
+      // The day master's strength follows the chart, the lines heduo-cli bazi
+      // prints after its own.
+      calendar::DateTexts texts;
+      for (int f = 0; f < calendar::kDateFieldCount; ++f)
+        texts[static_cast<calendar::DateField>(f)] = gui::toGbk(boxes[f]).value_or(GbkText());
+      const auto section = calendar::DayMasterStrengthSection(
+          calendar::AnalyseDayMasterStrength(calendar::fourPillarsOf(calendar::BirthMomentOf(texts).moment)));
+      QStringList lines;
+      for (const auto& line : section) lines << gui::qs(line);
+      QCOMPARE(chart->strengthBox()->toPlainText(), lines.join('\n'));
     }
     if (!counts.isEmpty()) {
       QStringList rows{"--------"};

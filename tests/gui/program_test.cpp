@@ -27,8 +27,8 @@ class ProgramTest : public QObject {
     QProcess first;
     first.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
     QVERIFY(first.waitForStarted());
-    // The window writes the settings once it holds the folder.
-    QTRY_VERIFY_WITH_TIMEOUT(present(heduo::store::SettingsFilePath(folder.toStdString())), 10000);
+    // The window opens the store once it holds the folder.
+    QTRY_VERIFY_WITH_TIMEOUT(present(heduo::store::StoreFile(folder.toStdString())), 10000);
 
     QProcess second;
     second.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});

@@ -64,13 +64,18 @@ TEST(BirthChartView, CoverageOfTheTypedMoment) {
   }
 }
 
-TEST(BirthChartView, UnreadableDate) {
+// A date without pillars is said in one line; nothing is counted or marked
+// as missing.
+TEST(BirthChartView, ADateWithoutPillarsIsSaidInOneLine) {
   const BirthChartView v = FillBirthChartView(Birth("2012", "13", "40", "12", "00"));
-  EXPECT_NE(U(v.analysis).find("农历日期:0年0月0日 12时"), std::string::npos);
-  EXPECT_NE(U(v.analysis).find("八字四柱:   \r\n八字五行:"), std::string::npos);
+  EXPECT_EQ(U(v.analysis), "\r\n这个日期不存在：月份应在 01 到 12 之间。");
   EXPECT_FALSE(v.advice.has_value());
-  EXPECT_EQ(v.selectedRows, (std::vector<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(U(v.missingLabel), "五行缺： 金 木 水 火 土");
+  EXPECT_TRUE(v.elementRows.empty());
+  EXPECT_TRUE(v.selectedRows.empty());
+  EXPECT_TRUE(v.missingLabel.empty());
+  EXPECT_TRUE(v.strength.empty());
+  // A good date carries the section of the day master's strength.
+  EXPECT_EQ(U(FillBirthChartView(Birth("2012", "05", "12", "12", "12")).strength.at(0)), "喜用神（日主强弱法）：");
 }
 
 TEST(BirthChartView, AdviceTable) {

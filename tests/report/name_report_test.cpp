@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/local_store.h"
+#include "calendar/day_master_strength.h"
 #include "engine/numerology.h"
 #include "support/test_support.h"
 
@@ -39,7 +40,14 @@ class NameReport : public ::testing::Test {
 
 TEST_F(NameReport, FiftyOneLinesForAThreeCharacterName) {
   const auto lines = BuildNameReport(Named("王小明", 95), Birth("2012", "05", "12", "12", "12"), store);
-  ASSERT_EQ(lines.size(), 51u);
+  // Fifty-one lines, then an empty line and the section of the favourable
+  // elements by the day master's strength (its heading and seven lines).
+  ASSERT_EQ(lines.size(), 51u + 1 + 8);
+  EXPECT_TRUE(lines[51].text.empty());
+  EXPECT_EQ(U(lines[52].text), "喜用神（日主强弱法）：");
+  const auto section = calendar::DayMasterStrengthSection(
+      calendar::AnalyseDayMasterStrength(calendar::fourPillarsOf({2012, 5, 12, 12, 12, 0})));
+  for (std::size_t i = 0; i < section.size(); ++i) EXPECT_EQ(lines[52 + i].text, section[i]) << i;
   EXPECT_EQ(U(lines[0].text), "王小明     总分： 95");
   EXPECT_EQ(lines[0].pointSize, 12);
   EXPECT_EQ(lines[0].colour, LineColour::Title);
@@ -76,14 +84,29 @@ TEST_F(NameReport, ScoreOfAHundredAndFourCharacterNames) {
   EXPECT_EQ(std::count(lines[12].begin(), lines[12].end(), '('), 4);
 }
 
-TEST_F(NameReport, UnparseableBirthListsEveryElementAsFavourable) {
-  const auto lines = Build(Named("王浩", 86), Birth("abc", "13", "", "12", "12"));
-  EXPECT_EQ(lines[5], "四柱： 年，月，日，时");
-  EXPECT_EQ(lines[7], "五行： ");
-  EXPECT_EQ(lines[8], "五行个数： 金：0个  木：0个  水：0个  火：0个  土：0个            五行缺：金  木  水  火  土  ");
-  EXPECT_EQ(lines.back(), "此八字喜用神为:金  木  水  火  土  ");
-  EXPECT_EQ(lines[3], "农历： 12时");
-  EXPECT_EQ(lines[4], "属相： ");
+// A date that gives no pillars is said in one line where the birth lines
+// stand and again where the favourable elements stand; nothing is counted
+// as missing.
+TEST_F(NameReport, ADateWithoutPillarsIsSaidInOneLine) {
+  const struct {
+    calendar::BirthMoment birth;
+    const char* says;
+  } cases[] = {
+      {Birth("abc", "13", "", "12", "12"), "生辰八字： 这个日期不存在：年份只能填写数字"},
+      {Birth("2012", "13", "12", "12", "12"), "生辰八字： 这个日期不存在：月份应在 01 到 12 之间"},
+      {Birth("2023", "02", "29", "12", "00"), "生辰八字： 这个日期不存在：2023年2月只有 28 天"},
+      {Birth("2049", "06", "01", "12", "00"), "生辰八字： 这个日期超出了历法的范围（1901年2月19日至2048年12月31日）"},
+  };
+  for (const auto& c : cases) {
+    const auto lines = Build(Named("王浩", 86), c.birth);
+    EXPECT_EQ(lines[3].rfind(c.says, 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4].rfind("五格： 天格", 0), 0u) << lines[4];  // the name's own lines go on
+    EXPECT_EQ(lines.back(), lines[3]);
+    for (const auto& line : lines) {
+      EXPECT_EQ(line.find("四柱："), std::string::npos) << line;  // no empty pillar line
+      EXPECT_EQ(line.find("五行缺"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(NameReport, BeforeLichunTheYearPillarIsThePreviousYears) {

@@ -59,10 +59,10 @@ bool ConfigFile::Set(std::string_view section, std::string_view key, std::string
 }
 
 bool ConfigFile::WriteMissingDefaults() const {
-  bool ok = true;
+  std::vector<store::SettingsFile::Entry> missing;
   for (const auto& e : Defaults())
-    if (file_.Read(e.section, e.key).empty()) ok = file_.Write(e.section, e.key, e.value) && ok;
-  return ok;
+    if (file_.Read(e.section, e.key).empty()) missing.push_back({e.section, e.key, e.value});
+  return missing.empty() || file_.Write(missing);
 }
 
 }  // namespace heduo::app

@@ -1,10 +1,12 @@
 // The program's configuration file "heduo.ini" in the data subfolder: the
 // addresses of the services it talks to and their shared settings. An INI
-// file of GBK text like the settings file; every key has a built-in default,
-// so a missing file, section or key (or an empty value) reads as the default.
+// file of GBK text like the settings file (read once, see SettingsFile);
+// every key has a built-in default, so a missing file, section or key (or an
+// empty value) reads as the default.
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "store/data_folder.h"
@@ -60,6 +62,11 @@ class ConfigFile {
   // Writes every default the file does not set yet, so that a person finds
   // all keys in it; existing values stay.
   bool WriteMissingDefaults() const;
+
+  // Empty while the file can be used; else why it was not read or written
+  // (UTF-8, for the person at the screen). Its values then read as the
+  // defaults.
+  const std::string& Problem() const { return file_.Problem(); }
 
   // The built-in default of a key, or nullptr when the key is unknown.
   static const GbkText* Default(std::string_view section, std::string_view key);

@@ -14,7 +14,8 @@ class InstanceLock {
   enum class Status {
     Acquired,     // this copy is the only one
     HeldElsewhere,// another copy holds the folder
-    Unavailable,  // the lock file cannot be made (see Error())
+    Unavailable,  // no lock can be taken (see Error()): whether another copy
+                  // runs on the folder is unknown, so do not start on it
   };
 
   InstanceLock() = default;
@@ -22,11 +23,14 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
   ~InstanceLock();
 
-  // Tries to take the lock of the data folder without waiting.
+  // Tries to take the lock of the data folder without waiting. The lock is a
+  // plain file of its own: a symbolic link, a folder, a pipe or a file with a
+  // second name in its place is refused and left untouched.
   Status Acquire(const std::filesystem::path& dataFolder);
   void Release();
   bool Held() const { return fd_ >= 0; }
-  // A sentence (UTF-8) about the last Unavailable answer.
+  // A sentence (UTF-8, for the person at the screen) about the last
+  // Unavailable answer: the lock file and why it cannot be used.
   const std::string& Error() const { return error_; }
 
   static std::filesystem::path LockFile(const std::filesystem::path& dataFolder);

@@ -95,7 +95,7 @@ int RunTerms(const Context& ctx, const std::vector<std::string>& args) {
   if (args.size() != 1) return ctx.BadInput("terms needs one year");
   const std::string& text = args[0];
   const auto year = text.size() == 4 ? DigitsAt(text, 0, 4) : std::nullopt;
-  if (!year || *year < 1880 || *year > 2079) return ctx.BadInput("terms: the year must be 1880..2079, not \"" + text + "\"");
+  if (!year || *year < 1880 || *year > 2079) return ctx.BadInput("terms: the year must be 1880..2079, not " + Quote(text));
   for (int n = 1; n <= 24; ++n)
     ctx.out << n << "\t" << U8(calendar::solarTermName(n)) << "\t" << IsoMoment(calendar::solarTermMoment(*year, n)) << "\n";
   return kOk;
@@ -104,8 +104,8 @@ int RunTerms(const Context& ctx, const std::vector<std::string>& args) {
 int RunLunar(const Context& ctx, const std::vector<std::string>& args) {
   if (args.size() != 2) return ctx.BadInput("lunar needs two dates, FROM and TO (YYYY-MM-DD)");
   const auto from = ParseIso(args[0], false), to = ParseIso(args[1], false);
-  if (!from) return ctx.BadInput("lunar: \"" + args[0] + "\" is not a date YYYY-MM-DD");
-  if (!to) return ctx.BadInput("lunar: \"" + args[1] + "\" is not a date YYYY-MM-DD");
+  if (!from) return ctx.BadInput("lunar: " + Quote(args[0]) + " is not a date YYYY-MM-DD");
+  if (!to) return ctx.BadInput("lunar: " + Quote(args[1]) + " is not a date YYYY-MM-DD");
   if (*to < *from) return ctx.BadInput("lunar: " + args[1] + " comes before " + args[0]);
   for (calendar::DateTime day = *from;; day = NextDay(day)) {
     calendar::LunarDate lunar;
@@ -122,7 +122,7 @@ int RunLunar(const Context& ctx, const std::vector<std::string>& args) {
 int RunPillars(const Context& ctx, const std::vector<std::string>& args) {
   auto one = [&](const std::string& text) {
     const auto moment = ParseIso(text, true);
-    if (!moment) return ctx.BadInput("pillars: \"" + text + "\" is not a moment YYYY-MM-DD HH:MM:SS");
+    if (!moment) return ctx.BadInput("pillars: " + Quote(text) + " is not a moment YYYY-MM-DD HH:MM:SS");
     if (PillarCoverageOf(*moment) == calendar::PillarCoverage::OutOfRange) return OutOfCalendarRange(ctx, "pillars", *moment);
     ctx.out << PillarsLine(fourPillarsOf(*moment)) << "\n";
     return kOk;
@@ -155,7 +155,7 @@ int RunBazi(const Context& ctx, const std::vector<std::string>& args) {
   const auto gbkText = ToGbk(ctx, text, "bazi");
   if (!gbkText) return kBadInput;
   const calendar::DateTime moment = calendar::parseDateTime(*gbkText);
-  if (moment == calendar::kNullDate) return ctx.BadInput("bazi: \"" + text + "\" is not a date and time");
+  if (moment == calendar::kNullDate) return ctx.BadInput("bazi: " + Quote(text) + " is not a date and time");
   if (calendar::PillarCoverageOf(moment) == calendar::PillarCoverage::OutOfRange) return OutOfCalendarRange(ctx, "bazi", moment);
   const calendar::BirthChart chart = calendar::birthChartOf(calendar::fourPillarsOf(moment));
   const auto& elements = calendar::ChartElements();

@@ -35,12 +35,23 @@ struct Context {
   std::string serviceAddress = {};
 
   // Opens the local store of the data folder and installs its three-talent
-  // readings for scoring; reports the failure on err.
+  // readings for scoring; reports the failure, or the damage of a store
+  // that opened, on err.
   bool OpenStore(store::LocalStore& store) const;
   bool OpenStore(app::NamingSession& session) const;
-  // Prints "heduo-cli: message" on err and returns kBadInput.
+  // Prints "heduo-cli: message" on err (made printable) and returns
+  // kBadInput.
   int BadInput(const std::string& message) const;
 };
+
+// A person's input for a message: in double quotes, with control
+// characters, bidirectional formatting characters and bytes that are not
+// UTF-8 escaped (\n, \x1b, \u202e ...), a quote or backslash escaped, and
+// cut after 64 characters with its length in bytes said.
+std::string Quote(std::string_view input);
+// A text for the terminal (a message holding a path or an address): the
+// same characters escaped as by Quote, nothing cut.
+std::string Printable(std::string_view text);
 
 // A person's UTF-8 text as GBK, or nullopt after reporting the problem.
 std::optional<GbkText> ToGbk(const Context& ctx, std::string_view utf8, std::string_view what);

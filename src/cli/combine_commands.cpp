@@ -29,7 +29,7 @@ int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
     } else if (a.rfind("--surname=", 0) == 0) {
       surnameUtf8 = a.substr(10);
     } else if (a.rfind("--", 0) == 0) {
-      return ctx.BadInput("combine does not know the option \"" + a + "\"");
+      return ctx.BadInput("combine does not know the option " + Quote(a));
     } else {
       if (haveText) textUtf8 += ' ';
       textUtf8 += a;

@@ -31,23 +31,27 @@ const std::vector<Command>& Commands() { return Registry(); }
 
 bool Context::OpenStore(store::LocalStore& s) const {
   if (!s.OpenStore(store::StoreFile(dataFolder))) {
-    err << "heduo-cli: " << s.LastError() << "\n";
+    err << "heduo-cli: " << Printable(s.LastError()) << "\n";
     return false;
   }
   engine::InstallThreeTalentTable(store::LoadThreeTalentTable(s));
+  // Scores stay right on a damaged store (the built-in readings stand in),
+  // but the person is told once.
+  if (!s.Damage().empty()) err << "heduo-cli: " << Printable(s.Damage()) << "\n";
   return true;
 }
 
 bool Context::OpenStore(app::NamingSession& session) const {
   if (!session.OpenStore()) {
-    err << "heduo-cli: " << session.StoreError() << "\n";
+    err << "heduo-cli: " << Printable(session.StoreError()) << "\n";
     return false;
   }
+  if (!session.Store().Damage().empty()) err << "heduo-cli: " << Printable(session.Store().Damage()) << "\n";
   return true;
 }
 
 int Context::BadInput(const std::string& message) const {
-  err << "heduo-cli: " << message << "\n";
+  err << "heduo-cli: " << Printable(message) << "\n";
   return kBadInput;
 }
 
@@ -63,7 +67,7 @@ std::optional<GbkText> ParseName(const Context& ctx, std::string_view utf8) {
     ctx.BadInput("the name is empty");
     return std::nullopt;
   }
-  auto name = ToGbk(ctx, utf8, "name \"" + std::string(utf8) + "\"");
+  auto name = ToGbk(ctx, utf8, "name " + Quote(utf8));
   if (!name) return std::nullopt;
   for (std::size_t i = 0; i < name->size(); i += 2) {
     const auto lead = static_cast<unsigned char>((*name)[i]);
@@ -72,7 +76,7 @@ std::optional<GbkText> ParseName(const Context& ctx, std::string_view utf8) {
                             : 0;
     const bool han = (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0xF900 && cp <= 0xFAFF);
     if (!han) {
-      ctx.BadInput("name \"" + std::string(utf8) + "\": only Chinese characters are allowed");
+      ctx.BadInput("name " + Quote(utf8) + ": only Chinese characters are allowed");
       return std::nullopt;
     }
   }

@@ -27,7 +27,7 @@ bool ElementOption(const Context& ctx, const std::string& option, const std::str
   const auto e = g ? engine::ElementFromName(*g) : std::nullopt;
   if (e) out = *e;
   if (!e) {
-    ctx.BadInput(option + " must be one of 金 木 水 火 土, not \"" + value + "\"");
+    ctx.BadInput(option + " must be one of 金 木 水 火 土, not " + Quote(value));
     return false;
   }
   return true;
@@ -46,11 +46,11 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return ctx.BadInput(option + " needs a value");
+      return ctx.BadInput(Quote(option) + " needs a value");
     }
     if (std::find(std::begin(known), std::end(known), option) == std::end(known))
-      return ctx.BadInput("generate does not know the option \"" + option + "\"");
-    if (!given.emplace(option, value).second) return ctx.BadInput(option + " is given twice");
+      return ctx.BadInput("generate does not know the option " + Quote(option));
+    if (!given.emplace(option, value).second) return ctx.BadInput(Quote(option) + " is given twice");
   }
   for (const char* required : {"--surname", "--sex", "--length", "--count"})
     if (!given.count(required)) return ctx.BadInput(std::string("generate needs ") + required);
@@ -58,20 +58,20 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
   const auto surname = ToGbk(ctx, given["--surname"], "--surname");
   if (!surname) return kBadInput;
   if (const auto problem = generate::CheckSurname(*surname); problem != generate::SurnameProblem::None)
-    return ctx.BadInput("--surname \"" + given["--surname"] + "\": " + gbk::ToUtf8(generate::SurnameProblemText(problem)));
+    return ctx.BadInput("--surname " + Quote(given["--surname"]) + ": " + gbk::ToUtf8(generate::SurnameProblemText(problem)));
 
   generate::ClassicChoices choices;
   if (given["--sex"] == "男") choices.sex = generate::Sex::Male;
   else if (given["--sex"] == "女") choices.sex = generate::Sex::Female;
-  else return ctx.BadInput("--sex must be 男 or 女, not \"" + given["--sex"] + "\"");
+  else return ctx.BadInput("--sex must be 男 or 女, not " + Quote(given["--sex"]));
 
   if (given["--length"] == "2") choices.length = 2;
   else if (given["--length"] == "3") choices.length = 3;
-  else return ctx.BadInput("--length must be 2 or 3, not \"" + given["--length"] + "\"");
+  else return ctx.BadInput("--length must be 2 or 3, not " + Quote(given["--length"]));
 
   const auto count = WholeNumber(given["--count"]);
   if (!count || *count < 1 || *count > 1000000)
-    return ctx.BadInput("--count must be a whole number from 1 to 1000000, not \"" + given["--count"] + "\"");
+    return ctx.BadInput("--count must be a whole number from 1 to 1000000, not " + Quote(given["--count"]));
 
   const bool threeOnly = given.count("--second") || given.count("--third") || given.count("--fixed");
   if (threeOnly && choices.length != 3)
@@ -87,7 +87,7 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
   if (given.count("--fixed")) {
     const std::string& f = given["--fixed"];
     if (f.size() < 2 || (f[0] != '2' && f[0] != '3') || f[1] != ':')
-      return ctx.BadInput("--fixed must be 2:字 or 3:字, not \"" + f + "\"");
+      return ctx.BadInput("--fixed must be 2:字 or 3:字, not " + Quote(f));
     const auto ch = ToGbk(ctx, std::string_view(f).substr(2), "--fixed");
     if (!ch) return kBadInput;
     choices.useFixed = true;
@@ -109,7 +109,7 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
 
   if (given.count("--seed")) {
     const auto seed = WholeNumber(given["--seed"]);
-    if (!seed || *seed < 0) return ctx.BadInput("--seed must be a whole number, not \"" + given["--seed"] + "\"");
+    if (!seed || *seed < 0) return ctx.BadInput("--seed must be a whole number, not " + Quote(given["--seed"]));
     engine::random::Seed(static_cast<std::uint64_t>(*seed));
   } else {
     engine::random::SeedFromClock();

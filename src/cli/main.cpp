@@ -1,4 +1,7 @@
 // heduo-cli: the naming engine for people and scripts (UTF-8 in and out).
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,6 +31,9 @@ int main(int argc, char** argv) {
   // through C's stdio): standard input can then tell how much is waiting
   // (pillars streams its answers by that), and output goes out in blocks.
   std::ios::sync_with_stdio(false);
+  // A file size limit (ulimit -f) makes a write past it fail with EFBIG,
+  // reported like any failed write, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> rest;
   std::filesystem::path dataFolder;
   std::string service;
@@ -65,7 +71,19 @@ int main(int argc, char** argv) {
   const std::string name = rest.front();
   rest.erase(rest.begin());
   for (const auto& c : cli::Commands())
-    if (name == c.name) return c.run(ctx, rest);
-  std::cerr << "heduo-cli: unknown command \"" << name << "\" (see heduo-cli --help)\n";
+    if (name == c.name) {
+      int status = c.run(ctx, rest);
+      // Answers that did not reach their file (a full disk, a size limit)
+      // are a failure.
+      errno = 0;
+      if (!std::cout.flush()) {
+        const int err = errno;
+        std::cerr << "heduo-cli: cannot write the output" << (err ? std::string(": ") + std::strerror(err) : "")
+                  << "\n";
+        if (status == cli::kOk) status = cli::kFailure;
+      }
+      return status;
+    }
+  std::cerr << "heduo-cli: unknown command " << cli::Quote(name) << " (see heduo-cli --help)\n";
   return cli::kBadInput;
 }

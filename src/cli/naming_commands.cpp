@@ -27,8 +27,8 @@ int RunNickname(const Context& ctx, const std::vector<std::string>& args) {
     else if (args[i] == "--pattern") ok = value(patternText);
     else if (args[i] == "--custom") ok = value(custom);
     else if (args[i] == "--count") ok = value(countText);
-    else return ctx.BadInput("nickname: unknown argument \"" + args[i] + "\"");
-    if (!ok) return ctx.BadInput("nickname: " + args[i] + " needs a value");
+    else return ctx.BadInput("nickname: unknown argument " + Quote(args[i]));
+    if (!ok) return ctx.BadInput("nickname: " + Quote(args[i]) + " needs a value");
   }
   if (!surnameText) return ctx.BadInput("nickname needs --surname");
   auto surname = ParseName(ctx, *surnameText);

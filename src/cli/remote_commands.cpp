@@ -19,7 +19,10 @@ std::string U8(std::string_view gbkText) { return gbk::ToUtf8(gbkText); }
 
 net::RemoteDataService Service(const Context& ctx) {
   const app::ConfigFile config(app::ConfigFilePath(ctx.dataFolder));
-  return net::RemoteDataService(app::LoadServiceSettings(config, ctx.serviceAddress));
+  net::ServiceSettings settings = app::LoadServiceSettings(config, ctx.serviceAddress);
+  // An unusable configuration file leaves the defaults; the person is told.
+  if (!config.Problem().empty()) ctx.err << "heduo-cli: " << Printable(config.Problem()) << "\n";
+  return net::RemoteDataService(std::move(settings));
 }
 
 int TooLong(const Context& ctx) {
@@ -32,7 +35,7 @@ int TooLong(const Context& ctx) {
 int EmptyResult(const Context& ctx, net::RemoteDataService& s) {
   if (s.LastStatementTooLong()) return TooLong(ctx);
   if (!s.ServerTime().empty()) return kOk;
-  ctx.err << "heduo-cli: the data service at " << s.Url() << " does not answer\n";
+  ctx.err << "heduo-cli: the data service at " << Printable(s.Url()) << " does not answer\n";
   return kFailure;
 }
 
@@ -54,7 +57,7 @@ int RunRemote(const Context& ctx, const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "3") {
     const GbkText time = s.ServerTime();
     if (time.empty()) {
-      ctx.err << "heduo-cli: the data service at " << s.Url() << " does not answer\n";
+      ctx.err << "heduo-cli: the data service at " << Printable(s.Url()) << " does not answer\n";
       return kFailure;
     }
     ctx.out << U8(time) << "\n";

@@ -38,7 +38,7 @@ int RunReport(const Context& ctx, const std::vector<std::string>& args) {
     auto text = ToGbk(ctx, *birthText, "birth");
     if (!text) return kBadInput;
     birth = calendar::parseDateTime(*text);
-    if (birth == calendar::kNullDate) return ctx.BadInput("cannot read the birth moment \"" + *birthText + "\"");
+    if (birth == calendar::kNullDate) return ctx.BadInput("cannot read the birth moment " + Quote(*birthText));
   }
   if (PillarCoverageOf(birth) == calendar::PillarCoverage::OutOfRange) return OutOfCalendarRange(ctx, "report", birth);
   store::LocalStore s;

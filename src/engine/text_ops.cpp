@@ -188,8 +188,15 @@ GbkText PickPoolChar(std::string_view pool) {
   const auto half = static_cast<std::int64_t>(pool.size() / 2);
   const std::int64_t n = random::Uniform(1, half);  // an empty pool draws from 0 .. 1
   const std::int64_t start = (n % 2 == 0) ? n + 1 : n + 10;  // 1-based byte position
-  const auto offset = static_cast<std::size_t>(start - 1);
-  if (offset >= pool.size()) return {};
+  auto offset = static_cast<std::size_t>(start - 1);
+  // In a pool of fewer than ten characters an odd n may start beyond the
+  // end; that draw takes character n instead of nothing. Only such draws
+  // change: every other draw, and every draw from a longer pool, is the
+  // one above.
+  if (offset >= pool.size()) {
+    if (n < 1) return {};  // an empty pool
+    offset = static_cast<std::size_t>(2 * (n - 1));
+  }
   return GbkText(pool.substr(offset, 2));
 }
 

@@ -48,7 +48,9 @@ GbkText ReplacePairs(std::string_view text, const std::vector<std::pair<GbkText,
 
 // Draws a character from a pool with the process-wide generator: n uniform in
 // 1 .. floor(len / 2); the start byte is n + 1 for even n, n + 10 for odd n;
-// the two bytes there, fewer or none at the pool's end.
+// the two bytes there (one at the last byte of an odd-length pool). A start
+// beyond the end, which only pools of fewer than ten characters meet, takes
+// the n-th character instead, so only an empty pool gives the empty text.
 GbkText PickPoolChar(std::string_view pool);
 
 // True when the text is one or more Chinese characters (CJK ideographs,

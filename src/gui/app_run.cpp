@@ -191,8 +191,9 @@ int RunHeduo(int argc, char** argv) {
       dialogs->inform("出错", "该程序已经运行", Dialogs::Icon::Critical);
       return 1;
     case app::InstanceLock::Status::Unavailable:
-      std::cerr << "heduo: " << lock.Error() << " (going on without the single-copy check)\n";
-      break;
+      // Without the lock another copy may be running on the folder: none starts.
+      dialogs->inform("出错", QString::fromStdString(lock.Error()), Dialogs::Icon::Critical);
+      return 1;
   }
 
   engine::random::SeedFromClock();

@@ -361,6 +361,8 @@ bool MainWindow::openStore() {
                          Dialogs::Icon::Warning);
     return false;
   }
+  if (const std::string& damage = session_.Store().Damage(); !damage.empty())  // scoring goes on with the built-in readings
+    env_.dialogs->inform("出错", QString::fromStdString(damage), Dialogs::Icon::Warning);
   refreshFavourites();
   return true;
 }

@@ -26,7 +26,8 @@ bool FavouritesBook::Add(const GbkText& name) {
   // An empty favourite could never be listed, and so never be deleted on
   // its own.
   if (name.empty() || !store_.IsOpen()) return false;
-  if (!records_.OpenRecords(kTable, store::SourceKind::Table)) return false;
+  // Opened for the add alone: none of the stored favourites is read.
+  if (!records_.OpenForAppend(kTable)) return false;
   if (!records_.AddRecord() || !records_.WriteField(kNameField, name) || !records_.SaveRecord()) return false;
   // The insert ran outside any open transaction, so it is committed (and
   // synced) now rather than waiting for someone else's commit.

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 #include <system_error>
 
 #include "resources/resources.h"
@@ -33,6 +35,16 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_ERROR;
 };
+
+// SQLite's message with the system's reason behind an I/O failure
+// ("disk I/O error (File too large)").
+std::string ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  if ((sqlite3_errcode(db) & 0xFF) == SQLITE_IOERR || (sqlite3_errcode(db) & 0xFF) == SQLITE_CANTOPEN ||
+      (sqlite3_errcode(db) & 0xFF) == SQLITE_FULL)
+    if (const int err = sqlite3_system_errno(db); err != 0) text += std::string(" (") + std::strerror(err) + ")";
+  return text;
+}
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -66,6 +78,8 @@ LocalStore::~LocalStore() { CloseStore(); }
 bool LocalStore::OpenStore(const std::filesystem::path& file) {
   CloseStore();
   lastError_.clear();
+  damage_.clear();
+  scSound_ = n81Sound_ = false;
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   sqlite3* db = nullptr;
@@ -78,13 +92,31 @@ bool LocalStore::OpenStore(const std::filesystem::path& file) {
   }
   db_ = db;
   sqlite3_busy_timeout(db_, 2000);
-  // A rollback journal with full syncs: a saved record survives a crash or a
-  // power cut.
-  if (!Exec(db_, "PRAGMA journal_mode=DELETE") || !Exec(db_, "PRAGMA synchronous=FULL") || !PrepareSchema()) {
-    lastError_ = "the local store " + file.string() + " is not usable: " + sqlite3_errmsg(db_);
+  const auto unusable = [&](const std::string& why) {
+    lastError_ = "the local store " + file.string() + " is not usable: " + why;
     CloseStore();
     return false;
+  };
+  // A rollback journal with full syncs: a saved record survives a crash or a
+  // power cut.
+  if (!Exec(db_, "PRAGMA journal_mode=DELETE") || !Exec(db_, "PRAGMA synchronous=FULL"))
+    return unusable(ErrorText(db_));
+  const std::optional<std::string> complaint = QuickCheck();
+  if (!complaint) return unusable(lastError_);
+  if (!complaint->empty()) {
+    // Nothing is written to a damaged file; the reference data comes from
+    // the program itself.
+    NoteDamage(file, "完整性检查未通过（" + *complaint + "）");
+    return true;
   }
+  std::string why;
+  int code = SQLITE_OK;
+  if (!PrepareSchema(why, code)) {
+    if ((code & 0xFF) != SQLITE_CORRUPT) return unusable(why);
+    NoteDamage(file, "读取时出错（" + why + "）");
+    return true;
+  }
+  VerifyReferenceTables(file);
   return true;
 }
 
@@ -93,49 +125,143 @@ void LocalStore::CloseStore() {
   db_ = nullptr;
 }
 
-bool LocalStore::PrepareSchema() {
-  if (!Exec(db_, "BEGIN IMMEDIATE")) return false;
-  bool ok = Exec(db_,
-                 "CREATE TABLE IF NOT EXISTS mz (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
-                 "CREATE TABLE IF NOT EXISTS SC (id INTEGER PRIMARY KEY, caption TEXT, verdict TEXT,"
-                 " explanation TEXT, title TEXT UNIQUE);"
-                 "CREATE TABLE IF NOT EXISTS N81 (id INTEGER PRIMARY KEY, meaning TEXT, class TEXT,"
-                 " jiye TEXT, hanyi TEXT, num TEXT UNIQUE);"
-                 "CREATE TABLE IF NOT EXISTS heduo_meta (key TEXT PRIMARY KEY, value TEXT);");
+std::optional<std::string> LocalStore::QuickCheck() {
+  Statement check(db_, "PRAGMA quick_check(5)");
+  if (!check.Ok()) {
+    lastError_ = ErrorText(db_);
+    return std::nullopt;
+  }
+  std::string complaint;
+  int rc;
+  while ((rc = sqlite3_step(check.Get())) == SQLITE_ROW) {
+    std::string line = ColumnText(check.Get(), 0);
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    if (line != "ok") complaint += (complaint.empty() ? "" : "; ") + line;
+  }
+  if (rc != SQLITE_DONE) {
+    // A check that stumbles over a damaged page has found the damage.
+    if ((rc & 0xFF) == SQLITE_CORRUPT) return std::string(sqlite3_errmsg(db_));
+    lastError_ = ErrorText(db_);
+    return std::nullopt;
+  }
+  return complaint.size() > 300 ? complaint.substr(0, 300) + "..." : complaint;
+}
+
+void LocalStore::NoteDamage(const std::filesystem::path& file, const std::string& what) {
+  damage_ = "本地数据库 " + file.string() + " 已损坏：" + what +
+            "。三才评分和数理解释改用程序内置的数据，分数不受影响；收藏的名字可能不全，请备份这个文件。";
+}
+
+namespace {
+
+// The rows of a built-in table by their key (the first column), as the
+// store holds them.
+std::map<std::string, std::vector<std::string>> BuiltInRows(std::string_view tsv, std::size_t columns) {
+  std::map<std::string, std::vector<std::string>> rows;
+  resources::ForEachTsvRow(tsv, [&](std::string_view line) {
+    const auto f = resources::SplitTabs<5>(line);
+    rows[std::string(f[0])] = std::vector<std::string>(f.begin() + 1, f.begin() + static_cast<std::ptrdiff_t>(columns));
+  });
+  return rows;
+}
+
+// Empty when the statement's rows (key first) are exactly the built-in rows;
+// else what is wrong.
+std::string CompareWithBuiltIn(sqlite3* db, const char* sql, std::string_view tsv, std::size_t columns) {
+  const auto want = BuiltInRows(tsv, columns);
+  Statement st(db, sql);
+  if (!st.Ok()) return "无法读取（" + std::string(sqlite3_errmsg(db)) + "）";
+  std::size_t count = 0, differing = 0;
+  int rc;
+  while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
+    ++count;
+    const auto it = want.find(ColumnText(st.Get(), 0));
+    bool same = it != want.end();
+    for (std::size_t c = 1; same && c < columns; ++c) same = ColumnText(st.Get(), static_cast<int>(c)) == it->second[c - 1];
+    if (!same) ++differing;
+  }
+  if (rc != SQLITE_DONE) return "读到第 " + std::to_string(count + 1) + " 行时出错（" + sqlite3_errmsg(db) + "）";
+  if (count != want.size())
+    return "有 " + std::to_string(count) + " 行，应为 " + std::to_string(want.size()) + " 行";
+  if (differing) return std::to_string(differing) + " 行与程序内置的不一致";
+  return {};
+}
+
+}  // namespace
+
+void LocalStore::VerifyReferenceTables(const std::filesystem::path& file) {
+  const std::string sc =
+      CompareWithBuiltIn(db_, "SELECT title, caption, verdict, explanation FROM SC", resources::ScTsv(), 4);
+  const std::string n81 =
+      CompareWithBuiltIn(db_, "SELECT num, meaning, class, jiye, hanyi FROM N81", resources::N81Tsv(), 5);
+  scSound_ = sc.empty();
+  n81Sound_ = n81.empty();
+  std::string what;
+  if (!sc.empty()) what = "三才表" + sc;
+  if (!n81.empty()) what += (what.empty() ? "" : "；") + std::string("数理表") + n81;
+  if (!what.empty()) NoteDamage(file, what);
+}
+
+bool LocalStore::PrepareSchema(std::string& why, int& code) {
+  // The first failure's message, taken before anything else (a rollback
+  // above all) replaces it.
+  const auto check = [&](bool ok) {
+    if (!ok && why.empty()) {
+      why = ErrorText(db_);
+      code = sqlite3_extended_errcode(db_);
+    }
+    return ok;
+  };
+  if (!check(Exec(db_, "BEGIN IMMEDIATE"))) return false;
+  bool ok = check(Exec(db_,
+                       "CREATE TABLE IF NOT EXISTS mz (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
+                       "CREATE TABLE IF NOT EXISTS SC (id INTEGER PRIMARY KEY, caption TEXT, verdict TEXT,"
+                       " explanation TEXT, title TEXT UNIQUE);"
+                       "CREATE TABLE IF NOT EXISTS N81 (id INTEGER PRIMARY KEY, meaning TEXT, class TEXT,"
+                       " jiye TEXT, hanyi TEXT, num TEXT UNIQUE);"
+                       "CREATE TABLE IF NOT EXISTS heduo_meta (key TEXT PRIMARY KEY, value TEXT);"));
   std::string stored;
   if (ok) {
     Statement q(db_, "SELECT value FROM heduo_meta WHERE key='reference_data'");
-    ok = q.Ok();
-    if (ok && sqlite3_step(q.Get()) == SQLITE_ROW) stored = ColumnText(q.Get(), 0);
+    ok = check(q.Ok());
+    if (ok) {
+      const int rc = sqlite3_step(q.Get());
+      ok = check(rc == SQLITE_ROW || rc == SQLITE_DONE);
+      if (rc == SQLITE_ROW) stored = ColumnText(q.Get(), 0);
+    }
   }
   const std::string wanted = DataHash();
   if (ok && stored != wanted) {
-    ok = Exec(db_, "DELETE FROM SC; DELETE FROM N81;");
+    ok = check(Exec(db_, "DELETE FROM SC; DELETE FROM N81;"));
     Statement sc(db_, "INSERT INTO SC (caption, verdict, explanation, title) VALUES (?, ?, ?, ?)");
+    ok = ok && check(sc.Ok());
     Statement n81(db_, "INSERT INTO N81 (meaning, class, jiye, hanyi, num) VALUES (?, ?, ?, ?, ?)");
-    ok = ok && sc.Ok() && n81.Ok();
+    ok = ok && check(n81.Ok());
     if (ok) {
       resources::ForEachTsvRow(resources::ScTsv(), [&](std::string_view line) {
         const auto f = resources::SplitTabs<4>(line);
         sqlite3_reset(sc.Get());
-        ok = ok && sc.Bind(1, f[1]) && sc.Bind(2, f[2]) && sc.Bind(3, f[3]) && sc.Bind(4, f[0]) &&
-             sqlite3_step(sc.Get()) == SQLITE_DONE;
+        ok = ok && check(sc.Bind(1, f[1]) && sc.Bind(2, f[2]) && sc.Bind(3, f[3]) && sc.Bind(4, f[0]) &&
+                         sqlite3_step(sc.Get()) == SQLITE_DONE);
       });
       resources::ForEachTsvRow(resources::N81Tsv(), [&](std::string_view line) {
         const auto f = resources::SplitTabs<5>(line);
         sqlite3_reset(n81.Get());
-        ok = ok && n81.Bind(1, f[1]) && n81.Bind(2, f[2]) && n81.Bind(3, f[3]) && n81.Bind(4, f[4]) &&
-             n81.Bind(5, f[0]) && sqlite3_step(n81.Get()) == SQLITE_DONE;
+        ok = ok && check(n81.Bind(1, f[1]) && n81.Bind(2, f[2]) && n81.Bind(3, f[3]) && n81.Bind(4, f[4]) &&
+                         n81.Bind(5, f[0]) && sqlite3_step(n81.Get()) == SQLITE_DONE);
       });
     }
-    Statement meta(db_, "INSERT OR REPLACE INTO heduo_meta (key, value) VALUES ('reference_data', ?)");
-    ok = ok && meta.Ok() && meta.Bind(1, wanted) && sqlite3_step(meta.Get()) == SQLITE_DONE;
+    if (ok) {
+      Statement meta(db_, "INSERT OR REPLACE INTO heduo_meta (key, value) VALUES ('reference_data', ?)");
+      ok = check(meta.Ok() && meta.Bind(1, wanted) && sqlite3_step(meta.Get()) == SQLITE_DONE);
+    }
   }
   if (!ok) {
     Exec(db_, "ROLLBACK");
     return false;
   }
-  return Exec(db_, "COMMIT");
+  return check(Exec(db_, "COMMIT"));
 }
 
 bool RecordSet::Fail(std::string message) const {
@@ -144,12 +270,18 @@ bool RecordSet::Fail(std::string message) const {
 }
 
 bool RecordSet::OpenRecords(std::string_view source, SourceKind kind, const std::vector<GbkText>& params) {
+  return Open(source, kind, params, true);
+}
+
+bool RecordSet::OpenForAppend(std::string_view table) { return Open(table, SourceKind::Table, {}, false); }
+
+bool RecordSet::Open(std::string_view source, SourceKind kind, const std::vector<GbkText>& params, bool withRows) {
   CloseRecords();
   if (!store_ || !store_->IsOpen()) return Fail("the local store is not open");
   std::string sql;
   if (kind == SourceKind::Table) {
     if (!IsIdentifier(source)) return Fail("not a table name: " + std::string(source));
-    sql = "SELECT rowid, * FROM \"" + std::string(source) + "\" ORDER BY rowid";
+    sql = "SELECT rowid, * FROM \"" + std::string(source) + "\"" + (withRows ? " ORDER BY rowid" : " LIMIT 0");
   } else {
     sql = std::string(source);
   }
@@ -280,20 +412,33 @@ void RecordSet::CloseRecords() {
 }
 
 engine::ThreeTalentTable LoadThreeTalentTable(LocalStore& store) {
-  std::map<GbkText, engine::ThreeTalentReading> rows;
   if (!store.IsOpen()) return engine::ThreeTalentTable();
+  if (!store.ThreeTalentsSound()) return engine::BuiltInThreeTalentTable();
+  std::map<GbkText, engine::ThreeTalentReading> rows;
   Statement st(store.Handle(), "SELECT title, caption, verdict, explanation FROM SC");
-  if (!st.Ok()) return engine::ThreeTalentTable();
   static const std::vector<std::pair<GbkText, GbkText>> breaks = {{"<BR>", "\r\n"}, {"<br />", "\r\n"}};
-  while (sqlite3_step(st.Get()) == SQLITE_ROW) {
+  int rc = SQLITE_ERROR;
+  while (st.Ok() && (rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
     rows[ToGbk(ColumnText(st.Get(), 0))] = {ToGbk(ColumnText(st.Get(), 1)), ToGbk(ColumnText(st.Get(), 2)),
                                             engine::ReplacePairs(ToGbk(ColumnText(st.Get(), 3)), breaks)};
+  }
+  // The table was read in full when the store opened; a read failing now
+  // (the disk giving way) must not leave scoring with part of it.
+  if (rc != SQLITE_DONE) {
+    store.SetError("the three-talent table cannot be read: " + std::string(sqlite3_errmsg(store.Handle())));
+    return engine::BuiltInThreeTalentTable();
   }
   return engine::ThreeTalentTable(std::move(rows));
 }
 
 std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, std::string_view number) {
   std::array<GbkText, 5> out;
+  if (store.IsOpen() && !store.NumberMeaningsSound()) {
+    static const auto builtIn = BuiltInRows(resources::N81Tsv(), 5);
+    if (const auto it = builtIn.find(std::string(number)); it != builtIn.end())
+      for (std::size_t k = 1; k <= 4; ++k) out[k] = ToGbk(it->second[k - 1]);
+    return out;
+  }
   RecordSet rs;
   rs.BindRecords(store);
   if (rs.OpenRecords("SELECT * FROM N81 WHERE num = ?", SourceKind::Statement, {GbkText(number)}))

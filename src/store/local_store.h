@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,19 +32,40 @@ class LocalStore {
   // built-in data when missing or out of date; favourites are never touched.
   // False with LastError() set when the file cannot be opened or is not a
   // usable store.
+  //
+  // An opened store is checked: SQLite's quick check of the whole file, then
+  // the reference tables read back in full and compared with the built-in
+  // data they were filled from. A store failing either stays open (its
+  // favourites may still be read) but is never written to by the opening,
+  // Damage() says so, and the readers below answer from the built-in data.
   bool OpenStore(const std::filesystem::path& file);
   void CloseStore();
   bool IsOpen() const { return db_ != nullptr; }
   // A sentence (UTF-8) describing the last failure, empty after a success.
   const std::string& LastError() const { return lastError_; }
+  // After OpenStore: empty for a sound store, else one sentence (UTF-8, for
+  // the person at the screen) saying what is damaged and what the program
+  // does instead. Show it once, after the store opened.
+  const std::string& Damage() const { return damage_; }
+  // Whether the store's SC and N81 tables can be read as they stand.
+  bool ThreeTalentsSound() const { return IsOpen() && scSound_; }
+  bool NumberMeaningsSound() const { return IsOpen() && n81Sound_; }
 
   sqlite3* Handle() const { return db_; }
   void SetError(std::string message) { lastError_ = std::move(message); }
 
  private:
-  bool PrepareSchema();
+  // False with the first failure's message and SQLite error code.
+  bool PrepareSchema(std::string& why, int& code);
+  // The quick check's complaint, empty when it finds nothing; nullopt with
+  // lastError_ set when the check cannot run at all.
+  std::optional<std::string> QuickCheck();
+  void VerifyReferenceTables(const std::filesystem::path& file);
+  void NoteDamage(const std::filesystem::path& file, const std::string& what);
   sqlite3* db_ = nullptr;
   std::string lastError_;
+  std::string damage_;
+  bool scSound_ = false, n81Sound_ = false;
 };
 
 enum class SourceKind { Statement, Table };
@@ -57,6 +79,10 @@ class RecordSet {
   // Runs a statement (with '?' placeholders bound to `params`, in order) or
   // opens a whole table in its natural order. Reopening closes first.
   bool OpenRecords(std::string_view source, SourceKind kind, const std::vector<GbkText>& params = {});
+  // Opens a table for adding records: its columns and none of its records
+  // (RecordCount() 0), so that an add costs the same however large the
+  // table is.
+  bool OpenForAppend(std::string_view table);
   int RecordCount() const { return static_cast<int>(rows_.size()); }
   void MoveFirst() { current_ = 0; }
   void MoveNext() {
@@ -89,6 +115,7 @@ class RecordSet {
     std::vector<bool> dirty;
   };
   bool Fail(std::string message) const;
+  bool Open(std::string_view source, SourceKind kind, const std::vector<GbkText>& params, bool withRows);
 
   LocalStore* store_ = nullptr;
   bool open_ = false;
@@ -98,11 +125,14 @@ class RecordSet {
   std::size_t current_ = 0;
 };
 
-// Loads table SC into a read-only copy for the scoring engine.
+// Loads table SC into a read-only copy for the scoring engine: the readings
+// built into the program when the store's table is damaged (see Damage()),
+// an empty table when the store is closed.
 engine::ThreeTalentTable LoadThreeTalentTable(LocalStore& store);
 
 // The meaning fields 1 ... 4 of N81 for a number written in decimal, empty
-// texts when no row matches.
+// texts when no row matches; from the built-in data when the store's table
+// is damaged.
 std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, std::string_view number);
 inline std::array<GbkText, 5> ReadNumberMeaningRow(LocalStore& store, int number) {
   return ReadNumberMeaningRow(store, std::to_string(number));

@@ -1,8 +1,12 @@
 #include "store/settings_file.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -51,10 +55,6 @@ std::size_t FindChar(std::string_view s, char c) {
   return std::string_view::npos;
 }
 
-struct Line {
-  std::string text;  // without the line break
-};
-
 enum class Kind { Other, Section, Entry };
 
 struct Parsed {
@@ -79,24 +79,24 @@ Parsed Parse(std::string_view raw) {
   return {Kind::Entry, Trim(line.substr(0, eq)), value};
 }
 
-bool ReadLines(const std::filesystem::path& file, std::vector<Line>& lines, bool& crlf) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string all = buffer.str();
-  std::size_t start = 0;
-  crlf = false;
-  while (start < all.size()) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    std::string text = all.substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-      crlf = true;
-    }
-    lines.push_back({std::move(text)});
-    start = end + 1;
+// A size in megabytes with one decimal, rounded up (so a file just over the
+// limit never reads as being at it).
+std::string Megabytes(std::uintmax_t bytes) {
+  const std::uintmax_t tenths = (bytes * 10 + 1024 * 1024 - 1) / (1024 * 1024);
+  return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " MB";
+}
+
+std::int64_t ModifiedNs(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Writes all of `bytes` to fd.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
@@ -118,13 +118,109 @@ GbkText Clip(std::string_view value) {
 
 }  // namespace
 
+const std::string& SettingsFile::Problem() const { return problem_; }
+
+void SettingsFile::Refresh() const {
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      // No file (yet): an empty one, which a write may create.
+      if (!snapshot_.loaded || snapshot_.exists || !snapshot_.usable) {
+        snapshot_ = Snapshot{};
+        snapshot_.loaded = true;
+        problem_.clear();
+      }
+      return;
+    }
+    snapshot_ = Snapshot{};
+    snapshot_.loaded = true;
+    snapshot_.usable = false;
+    problem_ = "无法读取设置文件 " + file_.string() + "（" + std::strerror(errno) + "）";
+    return;
+  }
+  if (snapshot_.loaded && snapshot_.exists && snapshot_.device == st.st_dev && snapshot_.inode == st.st_ino &&
+      snapshot_.size == static_cast<std::uintmax_t>(st.st_size) && snapshot_.modified == ModifiedNs(st))
+    return;
+  Load();
+}
+
+void SettingsFile::Load() const {
+  snapshot_ = Snapshot{};
+  snapshot_.loaded = true;
+  problem_.clear();
+  const auto refuse = [&](const std::string& why) {
+    snapshot_.lines.clear();
+    snapshot_.usable = false;
+    problem_ = why;
+  };
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return;
+    return refuse("无法读取设置文件 " + file_.string() + "（" + std::strerror(errno) + "）");
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse("无法读取设置文件 " + file_.string() + "（它不是普通文件）");
+  }
+  snapshot_.exists = true;
+  snapshot_.device = st.st_dev;
+  snapshot_.inode = st.st_ino;
+  snapshot_.size = static_cast<std::uintmax_t>(st.st_size);
+  snapshot_.modified = ModifiedNs(st);
+  const std::string tooLarge = "设置文件 " + file_.string() + " 有 " + Megabytes(snapshot_.size) +
+                               "，超过 " + Megabytes(SettingsFile::kMaxFileBytes) +
+                               " 的上限，程序没有读它，也不会改写它，各项设置暂用默认值；请删去或改小这个文件";
+  if (snapshot_.size > kMaxFileBytes) {
+    ::close(fd);
+    return refuse(tooLarge);
+  }
+  // Read to the end but never past the limit: a file that grew since the
+  // size was taken is refused as well.
+  std::string all;
+  all.reserve(static_cast<std::size_t>(snapshot_.size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return refuse("无法读取设置文件 " + file_.string() + "（" + std::strerror(err) + "）");
+    }
+    if (n == 0) break;
+    all.append(chunk, static_cast<std::size_t>(n));
+    if (all.size() > kMaxFileBytes) {
+      ::close(fd);
+      return refuse(tooLarge);
+    }
+  }
+  ::close(fd);
+  std::size_t start = 0;
+  while (start < all.size()) {
+    const std::size_t newline = all.find('\n', start);
+    Line line;
+    if (newline == std::string::npos) {
+      line.text = all.substr(start);
+      start = all.size();
+    } else {
+      line.text = all.substr(start, newline - start);
+      line.end = "\n";
+      if (!line.text.empty() && line.text.back() == '\r') {
+        line.text.pop_back();
+        line.end = "\r\n";
+      }
+      start = newline + 1;
+    }
+    snapshot_.lines.push_back(std::move(line));
+  }
+}
+
 GbkText SettingsFile::Read(std::string_view section, std::string_view key) const {
-  std::vector<Line> lines;
-  bool crlf = false;
-  if (!ReadLines(file_, lines, crlf)) return {};
+  Refresh();
   const std::string_view wantedSection = Trim(section), wantedKey = Trim(key);
   bool inSection = false;
-  for (const auto& line : lines) {
+  for (const auto& line : snapshot_.lines) {
     const Parsed p = Parse(line.text);
     if (p.kind == Kind::Section) {
       inSection = SameName(p.name, wantedSection);
@@ -136,20 +232,42 @@ GbkText SettingsFile::Read(std::string_view section, std::string_view key) const
 }
 
 bool SettingsFile::Write(std::string_view section, std::string_view key, std::string_view value) const {
+  return Write(std::vector<Entry>{{std::string(section), std::string(key), GbkText(value)}});
+}
+
+bool SettingsFile::Write(const std::vector<Entry>& entries) const {
+  Refresh();
+  if (!snapshot_.usable) return false;  // never replace what could not be read
+  std::vector<Line> lines = snapshot_.lines;
+  for (const auto& e : entries)
+    if (!Apply(lines, e.section, e.key, e.value)) return false;
+  return Store(std::move(lines));
+}
+
+bool SettingsFile::Apply(std::vector<Line>& lines, std::string_view section, std::string_view key,
+                         std::string_view value) {
   const std::string_view wantedSection = Trim(section), wantedKey = Trim(key);
   if (wantedSection.empty() || wantedKey.empty() || HasLineBreak(section) || HasLineBreak(key) ||
       HasLineBreak(value) || FindChar(wantedSection, ']') != std::string_view::npos ||
       FindChar(wantedKey, '=') != std::string_view::npos || wantedKey.front() == '[' || wantedKey.front() == ';')
     return false;
 
-  std::vector<Line> lines;
-  bool crlf = false;
-  ReadLines(file_, lines, crlf);  // a missing file is an empty one
+  // Lines added take the end of the file's first line that has one.
+  std::string end = "\n";
+  for (const auto& line : lines)
+    if (!line.end.empty()) {
+      end = line.end;
+      break;
+    }
+  const auto insert = [&](std::size_t at, std::string text) {
+    if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = end;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), end});
+  };
 
   const std::string entry = std::string(wantedKey) + "=" + std::string(value);
-  bool inSection = false, done = false;
+  bool inSection = false;
   std::size_t sectionEnd = std::string::npos;  // index after the last entry of the section
-  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     const Parsed p = Parse(lines[i].text);
     if (p.kind == Kind::Section) {
       if (inSection) break;  // the wanted section ended without the key
@@ -158,46 +276,69 @@ bool SettingsFile::Write(std::string_view section, std::string_view key, std::st
     } else if (inSection && p.kind == Kind::Entry) {
       if (SameName(p.name, wantedKey)) {
         lines[i].text = entry;
-        done = true;
-      } else {
-        sectionEnd = i + 1;
+        return true;
       }
+      sectionEnd = i + 1;
     }
   }
-  if (!done) {
-    if (sectionEnd != std::string::npos) {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), Line{entry});
-    } else {
-      while (!lines.empty() && Trim(lines.back().text).empty()) lines.pop_back();
-      if (!lines.empty()) lines.push_back({""});
-      lines.push_back({"[" + std::string(wantedSection) + "]"});
-      lines.push_back({entry});
-    }
+  if (sectionEnd != std::string::npos) {
+    insert(sectionEnd, entry);
+  } else {
+    while (!lines.empty() && Trim(lines.back().text).empty()) lines.pop_back();
+    if (!lines.empty()) insert(lines.size(), "");
+    insert(lines.size(), "[" + std::string(wantedSection) + "]");
+    insert(lines.size(), entry);
+  }
+  return true;
+}
+
+bool SettingsFile::Store(std::vector<Line> lines) const {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line.text + line.end;
+  if (bytes.size() > kMaxFileBytes) {
+    problem_ = "设置文件 " + file_.string() + " 写入后会超过 " + Megabytes(kMaxFileBytes) + " 的上限，没有写入";
+    return false;
   }
 
-  // Write a sibling file and move it over the old one: a failed or
-  // interrupted write never leaves half a settings file behind.
+  // Write a sibling file, sync it, and move it over the old one: a failed or
+  // interrupted write, or a power cut, never leaves half a settings file.
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   std::random_device rd;
   const std::filesystem::path temp = file_.string() + ".tmp" + std::to_string(rd());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    const char* eol = crlf ? "\r\n" : "\n";
-    for (const auto& line : lines) out << line.text << eol;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+  struct stat old {};
+  const mode_t mode = ::stat(file_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (fd < 0) {
+    problem_ = "无法写入设置文件 " + file_.string() + "（" + std::strerror(errno) + "）";
     return false;
+  }
+  int error = 0;
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), file_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    problem_ = "无法写入设置文件 " + file_.string() + "（" + std::strerror(error) + "）";
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const std::string folder = file_.has_parent_path() ? file_.parent_path().string() : std::string(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  problem_.clear();
+  snapshot_.lines = std::move(lines);
+  struct stat now {};
+  if (::stat(file_.c_str(), &now) == 0) {
+    snapshot_.exists = true;
+    snapshot_.device = now.st_dev;
+    snapshot_.inode = now.st_ino;
+    snapshot_.size = static_cast<std::uintmax_t>(now.st_size);
+    snapshot_.modified = ModifiedNs(now);
+  } else {
+    snapshot_.loaded = false;  // read again next time
   }
   return true;
 }

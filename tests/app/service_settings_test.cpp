@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/config_file.h"
 #include "store/settings_file.h"
 #include "support/test_support.h"
@@ -34,6 +36,24 @@ TEST(RemoteSettings, FromTheConfigurationFileWithDefaults) {
   s = LoadServiceSettings(config, "http://127.0.0.1:1/x/");
   EXPECT_EQ(s.baseAddress, "http://127.0.0.1:1/x/");
   EXPECT_EQ(s.keyList, "01,02,03,04,05,06");
+}
+
+// A configuration file far too large to be one is refused with a message,
+// and every setting keeps its default.
+TEST(RemoteSettings, AnOversizedConfigurationFileGivesTheDefaultsAndAMessage) {
+  test::TempFolder folder;
+  const auto path = ConfigFilePath(folder.Path());
+  std::filesystem::create_directories(path.parent_path());
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "[service]\naddress=http://10.0.0.2:9000/data/\ntimeout=15\n";
+    out << std::string(store::SettingsFile::kMaxFileBytes, ';') << "\n";
+  }
+  const ConfigFile config(path);
+  const net::ServiceSettings s = LoadServiceSettings(config);
+  EXPECT_EQ(s.baseAddress, "http://127.0.0.1:8731/soft/shujuku/");
+  EXPECT_EQ(s.timeoutSeconds, 90);
+  EXPECT_NE(config.Problem().find("heduo.ini"), std::string::npos) << config.Problem();
 }
 
 TEST(OnlineLookupSettings, ReadFromTheConfigurationFile) {

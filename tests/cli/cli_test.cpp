@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cli_runner.h"
+#include "support/store_damage.h"
 
 namespace {
 
@@ -108,6 +109,112 @@ TEST_F(Cli, NicknamesAndEnglishNames) {
   for (const char* bad : {"nickname --surname 王", "nickname --surname 王 --pattern BB", "english 男女",
                           "nickname --surname Wang --custom 浩浩", "nickname --surname 王 --pattern AA --count x"})
     EXPECT_EQ(RunCli(bad, folder).status, 2) << bad;
+}
+
+// 300 bytes turned over in the three-talent table: the scores are those of a
+// sound store, and the damage is said once on stderr.
+TEST_F(Cli, ADamagedStoreIsReportedOnceAndKeepsTheScores) {
+  const Result sound = RunCli(DataDir() + " row 王小明 李白", folder);
+  ASSERT_EQ(sound.status, 0) << sound.err;
+  heduo::test::DamageTable(folder.Path() / "d" / "data" / "data.dll", "SC");
+  const Result damaged = RunCli(DataDir() + " row 王小明 李白", folder);
+  EXPECT_EQ(damaged.status, 0) << damaged.err;
+  EXPECT_EQ(damaged.out, sound.out);
+  const auto said = Lines(damaged.err);
+  ASSERT_EQ(said.size(), 1u) << damaged.err;
+  EXPECT_NE(said[0].find("已损坏"), std::string::npos) << said[0];
+  const Result reading = RunCli(DataDir() + " score 王小明", folder);
+  EXPECT_NE(reading.out.find("三才\t土金木\t土金木三才配置："), std::string::npos) << reading.out;
+}
+
+// The bytes a message may not carry to a terminal: C0 controls (its own
+// line end aside), DEL, C1 controls, bidirectional overrides, and bytes that
+// are not UTF-8.
+std::string RawControls(const std::string& text) {
+  std::string found;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const bool lineEnd = b == '\n' && i + 1 == text.size();
+    if ((b < 0x20 && !lineEnd) || b == 0x7F || b == 0xFF ||
+        (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
+        text.compare(i, 3, "\xE2\x80\xAE") == 0)
+      found += "@" + std::to_string(i) + " ";
+  }
+  return found;
+}
+
+// Any bytes as one shell word (sh has no $'...'): printf with every byte in
+// octal. A line end at the very end would be lost.
+std::string Word(const std::string& bytes) {
+  std::string out = "\"$(printf '";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += '\\';
+    out += static_cast<char>('0' + (b >> 6));
+    out += static_cast<char>('0' + ((b >> 3) & 7));
+    out += static_cast<char>('0' + (b & 7));
+  }
+  return out + "')\"";
+}
+
+// Input quoted in a message is shown, never obeyed: control characters and
+// bytes that are not text come out escaped, on the message's one line.
+TEST_F(Cli, MessagesShowInputWithItsControlCharactersEscaped) {
+  struct Case {
+    std::string args;
+    const char* shown;  // as the message writes it
+  } cases[] = {
+      {"row " + Word("\x1b[31mred\x1b[0m"), "\"\\x1b[31mred\\x1b[0m\""},
+      {"row " + Word("\xc2\x9b" "2J"), "\"\\u009b2J\""},             // C1 control sequence introducer
+      {"row " + Word("\xe2\x80\xae" "evil"), "\"\\u202eevil\""},      // right-to-left override
+      {"row " + Word("\xff\xfe"), "\"\\xff\\xfe\""},                   // not UTF-8
+      {"generate --surname " + Word("a\nb") + " --sex 男 --length 2 --count 1", "\"a\\nb\""},
+      {"lunar " + Word("\x7f\x07") + " 2024-01-01", "\"\\x7f\\x07\""},
+      {Word("frob\rnicate"), "\"frob\\rnicate\""},                   // unknown command
+      {"nickname --surname 王 --pattern AA --count 1 " + Word("--x\ty"), "\"--x\\ty\""},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(DataDir() + " " + c.args, folder);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << c.args << ": " << r.err;
+    EXPECT_EQ(RawControls(r.err), "") << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+// A long piece of input is cut in the message, which says how long it was:
+// a bad line of 50 MB gives a message of one short line.
+TEST_F(Cli, LongInputIsCutInMessages) {
+  const std::string line(50u << 20, '9');
+  const Result fromInput = heduo::test::RunCommand(HEDUO_CLI, "pillars", folder, line + "\n");
+  EXPECT_EQ(fromInput.status, 2);
+  EXPECT_LT(fromInput.err.size(), 400u);
+  EXPECT_NE(fromInput.err.find("\"9999"), std::string::npos) << fromInput.err;
+  EXPECT_NE(fromInput.err.find("52428800 bytes"), std::string::npos) << fromInput.err;
+  const Result fromArgument = RunCli("lunar " + std::string(100000, 'x') + " 2024-01-01", folder);
+  EXPECT_EQ(fromArgument.status, 2);
+  EXPECT_LT(fromArgument.err.size(), 400u);
+  EXPECT_NE(fromArgument.err.find("100000 bytes"), std::string::npos) << fromArgument.err;
+  // Short input is shown whole.
+  const Result shortOne = RunCli("lunar 2024-13-01 2024-01-01", folder);
+  EXPECT_NE(shortOne.err.find("\"2024-13-01\" is not a date"), std::string::npos) << shortOne.err;
+}
+
+// Under a file size limit (ulimit -f) a write past it is a failure the
+// program reports, not a signal that kills it: creating the store, and
+// writing the answers into a file.
+TEST_F(Cli, AFileSizeLimitIsReportedAsAWriteFailure) {
+  const std::string limited = "ulimit -f 16; " + std::string(HEDUO_CLI);
+  const Result store = heduo::test::RunCommand(limited, DataDir() + " row 王浩", folder);
+  EXPECT_EQ(store.status, 1) << store.err;
+  EXPECT_NE(store.err.find("data.dll"), std::string::npos) << store.err;
+  EXPECT_TRUE(store.out.empty());
+
+  const auto out = folder.Path() / "chars.txt";
+  const Result output = heduo::test::RunCommand(limited, "chars >'" + out.string() + "'", folder);
+  EXPECT_EQ(output.status, 1) << output.err;
+  EXPECT_NE(output.err.find("cannot write"), std::string::npos) << output.err;
+  EXPECT_LE(std::filesystem::file_size(out), 16u * 1024);
 }
 
 TEST_F(Cli, BadInputGetsOneLineAndStatusTwo) {

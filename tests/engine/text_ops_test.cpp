@@ -154,18 +154,39 @@ TEST(TextOps, ReplacePairs) {
   EXPECT_EQ(engine::ReplacePairs("123456", six), "abcde6");  // at most five pairs
 }
 
+// A pool shorter than ten characters: the draws whose start lies beyond the
+// pool's end take character n instead, so no draw is empty; the others are
+// those of the usual reach. The characters each length can give:
+TEST(TextOps, PickPoolCharNeverComesBackEmptyFromAShortPool) {
+  const std::vector<GbkText> chars = engine::SplitChars(G("甲乙丙丁戊己庚辛壬癸"));
+  struct Case {
+    std::size_t length;
+    const char* drawn;  // the characters of the pool a draw gives
+  } cases[] = {{1, "甲"},           {2, "甲乙"},           {3, "甲乙丙"},
+               {4, "甲乙丙"},       {5, "甲乙丙戊"},       {6, "乙丙丁戊己"},
+               {7, "乙丙丁戊己庚"}, {8, "乙丙丁戊己庚辛"}, {9, "乙丙丁戊己庚辛壬"},
+               {10, "乙丙丁戊己庚辛壬癸"}};
+  engine::random::Seed(12345);
+  for (const auto& c : cases) {
+    GbkText pool;
+    for (std::size_t i = 0; i < c.length; ++i) pool += chars[i];
+    std::set<GbkText> drawn;
+    for (int i = 0; i < 400; ++i) {
+      const GbkText d = engine::PickPoolChar(pool);
+      ASSERT_EQ(d.size(), 2u) << c.length;
+      ASSERT_EQ(pool.find(d) % 2, 0u) << c.length;
+      drawn.insert(d);
+    }
+    std::set<GbkText> want;
+    for (const auto& ch : engine::SplitChars(G(c.drawn))) want.insert(ch);
+    EXPECT_EQ(drawn, want) << c.length << " characters";
+  }
+  // Nothing can be drawn from nothing.
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(engine::PickPoolChar(""), "");
+}
+
 TEST(TextOps, PickPoolCharDrawsOnlyTheReachablePart) {
   engine::random::Seed(12345);
-  const GbkText one = G("王");
-  const GbkText two = G("王浩");
-  std::set<GbkText> fromTwo;
-  for (int i = 0; i < 200; ++i) {
-    EXPECT_EQ(engine::PickPoolChar(one), "");
-    EXPECT_EQ(engine::PickPoolChar(""), "");
-    fromTwo.insert(engine::PickPoolChar(two));
-  }
-  EXPECT_EQ(fromTwo, (std::set<GbkText>{"", G("浩")}));
-
   // A pool of 40 distinct characters (80 bytes): starts run from byte 3 to
   // byte 50, so characters 2 ... 25 are reachable and the first never is.
   const GbkText pool = G("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥春夏秋冬东南西北");

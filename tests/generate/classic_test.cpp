@@ -2,6 +2,7 @@
 #include "generate/classic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "engine/numerology.h"
 #include "engine/random.h"
 #include "engine/text_ops.h"
+#include "generate/poetry_names.h"
 #include "support/test_support.h"
 
 namespace {
@@ -95,6 +97,51 @@ TEST(ClassicPools, AFillSortsEachCharacterIntoItsElementAndASecondFillRepeatsIt)
   EXPECT_EQ(U(engine::ElementOf(G("恃"))), "金");
   EXPECT_EQ(214u + 252 + 238 + 193 + 98, MalePool().size() / 2);
   EXPECT_EQ(66u + 125 + 101 + 66 + 58, FemalePool().size() / 2);
+}
+
+// FNV-1a over the texts, each closed by a separator byte.
+std::uint64_t Digest(const std::vector<GbkText>& texts) {
+  std::uint64_t h = 0xCBF29CE484222325ULL;
+  auto eat = [&h](unsigned char b) { h = (h ^ b) * 0x100000001B3ULL; };
+  for (const auto& t : texts) {
+    for (const char c : t) eat(static_cast<unsigned char>(c));
+    eat('|');
+  }
+  return h;
+}
+
+// The draws the program makes from the pools it builds (the two sex pools
+// and the element pools filled from each) go on exactly as they always have:
+// a long sequence for a fixed seed, recorded before short pools were mended.
+TEST(ClassicPools, DrawsFromThePoolsInUseKeepTheirSequence) {
+  std::vector<GbkText> pools = {MalePool(), FemalePool()};
+  for (const GbkText* sexPool : {&MalePool(), &FemalePool()}) {
+    generate::ElementPools filled;
+    FillElementPools(filled, *sexPool);
+    for (const auto e : engine::kListedElements) pools.push_back(filled.Text(e));
+  }
+  engine::random::Seed(20240601);
+  std::vector<GbkText> draws;
+  for (int round = 0; round < 3000; ++round)
+    for (const auto& pool : pools) draws.push_back(engine::PickPoolChar(pool));
+  std::string firstRound;
+  for (std::size_t i = 0; i < pools.size(); ++i) firstRound += U(draws[i]);
+  EXPECT_EQ(firstRound, "维艳载兼水知山静菱波晶艳");
+  EXPECT_EQ(Digest(draws), 0x06F80C27024C609AULL);
+
+  // And whole names of a restricted classic run.
+  generate::ElementPools elementPools;
+  generate::SeenNames seen;
+  ClassicOptions o;
+  o.restrictSecond = true;
+  o.secondElement = engine::Element::Water;
+  o.restrictThird = true;
+  o.thirdElement = engine::Element::Earth;
+  engine::random::Seed(99);
+  std::vector<GbkText> names;
+  for (int i = 0; i < 5000; ++i) names.push_back(ClassicTick(o, G("王"), elementPools, seen).name);
+  EXPECT_EQ(U(names[0] + names[1] + names[2]), "王涉野王并友王汇矣");
+  EXPECT_EQ(Digest(names), 0x3BE114042ADFF48FULL);
 }
 
 TEST_F(Classic, TwoCharacterNamesRepeatAndIgnoreTheThreeCharacterOptions) {
@@ -269,6 +316,20 @@ TEST_F(Classic, ARestrictionMeetingEmptyPoolsFillsThemFromTheSexPool) {
   ASSERT_EQ(r.scored.name.size(), 6u) << U(r.scored.name);
   EXPECT_EQ(engine::ElementOf(r.scored.name.substr(2, 2)), G("木"));
   EXPECT_EQ(pools.Text(engine::Element::Wood).size(), 125u * 2);  // one fill from the girls' pool
+}
+
+// The poetry mode leaves a single character in the 金 pool; a classic run
+// restricted to 金 then still gives three-character names, all with it.
+TEST_F(Classic, AnElementPoolOfOneCharacterStillGivesWholeNames) {
+  AppendPoemToPools(G("床前明月光"), pools);
+  ASSERT_EQ(pools.Text(engine::Element::Metal), G("前"));
+  ClassicOptions o;
+  o.restrictSecond = true;
+  o.secondElement = engine::Element::Metal;
+  for (const auto& r : Ticks(o, G("王"), 200)) {
+    ASSERT_EQ(r.name.size(), 6u) << U(r.name);
+    EXPECT_EQ(r.name.substr(2, 2), G("前"));
+  }
 }
 
 TEST_F(Classic, TheSameSeedGivesTheSameRows) {

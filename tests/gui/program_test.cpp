@@ -50,6 +50,23 @@ class ProgramTest : public QObject {
     first.waitForFinished();
   }
 
+  void aFolderWhoseLockCannotBeTakenIsNotStartedOn() {
+    QTemporaryDir dir;
+    const QString folder = dataPath(dir, "blocked");
+    const auto lock = heduo::app::InstanceLock::LockFile(folder.toStdString());
+    std::filesystem::create_directories(lock);  // a folder where the lock file belongs
+    QProcess p;
+    p.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains("出错: 无法锁定") && err.contains("heduo.lock"), qPrintable(err));
+    // Nothing was written to the folder.
+    QVERIFY(!present(heduo::store::SettingsFilePath(folder.toStdString())));
+    QVERIFY(!present(heduo::store::StoreFile(folder.toStdString())));
+  }
+
   void aQuickStartShowsTheWindowAndOpensTheStore() {
     QTemporaryDir dir;
     const QString folder = dataPath(dir, "quick");

@@ -79,6 +79,24 @@ TEST_F(FavouritesBookTest, RefreshSkipsNamesAlreadyShownAndAppendsLaterOnes) {
   EXPECT_EQ(book.RowAt(1)[0], "1");
 }
 
+// An add costs the same however many favourites are stored: it reads none
+// of them (the record set holds the new record only), and the list, the
+// deletes and the table come out as if it had.
+TEST_F(FavouritesBookTest, AnAddReadsNoneOfTheStoredFavourites) {
+  FavouritesBook book(store, records, seen);
+  StoreNames(book, {"张三丰", "李白", "王浩然"});
+  ASSERT_EQ(book.Refresh(), 3u);
+  ASSERT_TRUE(book.Add(G("欧阳修")));
+  EXPECT_EQ(records.RecordCount(), 1);
+  EXPECT_EQ(U(records.ReadField(1)), "欧阳修");
+  EXPECT_FALSE(records.ReadField(0).empty());  // the stored record's key
+  EXPECT_EQ(book.Refresh(), 1u);
+  EXPECT_EQ(Listed(book), (std::vector<std::string>{"张三丰", "李白", "王浩然", "欧阳修"}));
+  ASSERT_TRUE(book.DeleteRow(1));
+  ASSERT_TRUE(book.Add(G("李白")));
+  EXPECT_EQ(Stored(), (std::vector<std::string>{"张三丰", "王浩然", "欧阳修", "李白"}));
+}
+
 TEST_F(FavouritesBookTest, AnEmptyNameIsRefused) {
   FavouritesBook book(store, records, seen);
   EXPECT_FALSE(book.Add(""));

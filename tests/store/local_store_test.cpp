@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 
+#include "support/store_damage.h"
 #include "support/test_support.h"
 
 namespace heduo::store {
@@ -172,6 +174,57 @@ TEST_F(LocalStoreTest, UnusableFilesFailClearly) {
   std::ofstream(blocked) << "x";
   EXPECT_FALSE(store.OpenStore(blocked / "data" / "data.dll"));
   EXPECT_FALSE(store.LastError().empty());
+}
+
+// A damaged store is said to be damaged, once, right after it opens, and the
+// scores and the number meanings stay those of a sound store: the readings
+// built into the program stand in for tables that cannot be trusted.
+TEST_F(LocalStoreTest, ADamagedStoreIsReportedAndScoresDoNotChange) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> harm;
+  } cases[] = {
+      {"three-talent table", [](const auto& f) { test::DamageTable(f, "SC"); }},
+      {"number meanings", [](const auto& f) { test::DamageTable(f, "N81"); }},
+      {"bookkeeping table", [](const auto& f) { test::DamageTable(f, "heduo_meta"); }},
+      {"index of the three talents", [](const auto& f) { test::DamageTable(f, "sqlite_autoindex_SC_1"); }},
+      {"a reading changed behind the program's back",
+       [](const auto& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.string().c_str(), &db);
+         sqlite3_exec(db, "UPDATE SC SET verdict = '吉' WHERE verdict = '凶'", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  ASSERT_TRUE(store.OpenStore(File()));
+  EXPECT_TRUE(store.Damage().empty()) << store.Damage();
+  const engine::ThreeTalentTable sound = LoadThreeTalentTable(store);
+  const auto soundMeaning = ReadNumberMeaningRow(store, 15);
+  ASSERT_TRUE(AddFavourite("王浩"));
+  store.CloseStore();
+  const std::filesystem::path pristine = folder.Path() / "pristine.dll";
+  std::filesystem::copy_file(File(), pristine);
+  const char* const names[] = {"王小明", "李白", "王浩", "欧阳修文"};
+
+  for (const auto& c : cases) {
+    std::filesystem::copy_file(pristine, File(), std::filesystem::copy_options::overwrite_existing);
+    c.harm(File());
+    LocalStore damaged;
+    const bool opened = damaged.OpenStore(File());
+    // Either way there is a clear sentence, never SQLite's "not an error".
+    const std::string said = opened ? damaged.Damage() : damaged.LastError();
+    EXPECT_FALSE(said.empty()) << c.what;
+    EXPECT_EQ(said.find("not an error"), std::string::npos) << c.what << ": " << said;
+    if (!opened) continue;
+    const engine::ThreeTalentTable table = LoadThreeTalentTable(damaged);
+    EXPECT_EQ(table.Size(), 125u) << c.what;
+    for (const char* name : names)
+      EXPECT_EQ(engine::ScoreNameValue(G(name), table), engine::ScoreNameValue(G(name), sound)) << c.what << " " << name;
+    const auto reading = engine::LookupThreeTalents(table, G("土"), G("金"), G("木"));
+    EXPECT_FALSE(reading.caption.empty()) << c.what;
+    EXPECT_EQ(ReadNumberMeaningRow(damaged, 15), soundMeaning) << c.what;
+    EXPECT_EQ(damaged.Damage(), said) << c.what << ": loading added a second report";
+  }
 }
 
 TEST_F(LocalStoreTest, LockedStoreFailsInsteadOfHanging) {

@@ -73,6 +73,61 @@ TEST_F(Settings, KeepsOtherLinesCommentsAndLineEnds) {
   EXPECT_EQ(s.Read(G("其他"), "x"), "1");  // blanks around the name and value are not part of them
 }
 
+// Each line keeps the end it had, whatever the others use; a line added
+// takes the end of the file's first line.
+TEST_F(Settings, EveryLineKeepsItsOwnLineEnd) {
+  struct Case {
+    const char *before, *after;
+  } cases[] = {
+      {"[a]\r\nx=1\ny=2\r\n", "[a]\r\nx=1\ny=2\r\nk=v\r\n"},
+      {"[a]\nx=1\r\ny=2\n", "[a]\nx=1\r\ny=2\nk=v\n"},
+      {"[a]\r\nz=3", "[a]\r\nz=3\r\nk=v\r\n"},          // the last line had none: it gets one before the next
+      {"[a]\nz=3\r\nk=old", "[a]\nz=3\r\nk=v"},         // replaced in place, still without one
+      {"[a]\rx=1\r\n", "[a]\rx=1\r\nk=v\r\n"},          // a lone CR is part of a line
+  };
+  for (const auto& c : cases) {
+    Spit(File(), c.before);
+    Ini s(File());
+    ASSERT_TRUE(s.Write("a", "k", "v")) << c.before;
+    EXPECT_EQ(Slurp(File()), c.after) << c.before;
+  }
+}
+
+// A settings file beyond any real size is not read (nor rewritten): its
+// values read as empty, writes fail, and Problem() says why.
+TEST_F(Settings, AFileBeyondTheSizeLimitIsRefusedAndLeftAsItIs) {
+  std::string big = "[a]\nb=kept\n";
+  big += std::string(Ini::kMaxFileBytes + 1 - big.size(), ';');
+  Spit(File(), big);
+  Ini s(File());
+  EXPECT_EQ(s.Read("a", "b"), "");
+  EXPECT_NE(s.Problem().find(File().string()), std::string::npos) << s.Problem();
+  EXPECT_NE(s.Problem().find("1 MB"), std::string::npos) << s.Problem();
+  EXPECT_FALSE(s.Write("a", "b", "new"));
+  EXPECT_EQ(Slurp(File()), big);
+  // At the limit it is an ordinary file.
+  big.resize(Ini::kMaxFileBytes);
+  Spit(File(), big);
+  Ini fits(File());
+  EXPECT_EQ(fits.Read("a", "b"), "kept");
+  EXPECT_TRUE(fits.Problem().empty()) << fits.Problem();
+  // And no write makes it grow past the limit.
+  EXPECT_FALSE(fits.Write("a", "c", "more"));
+  EXPECT_FALSE(fits.Problem().empty());
+  EXPECT_EQ(Slurp(File()), big);
+}
+
+// Something that cannot be read where the file belongs is reported, and no
+// write replaces it.
+TEST_F(Settings, AnUnreadableFileIsReportedAndNotReplaced) {
+  std::filesystem::create_directories(File());  // a folder in its place
+  Ini s(File());
+  EXPECT_EQ(s.Read("a", "b"), "");
+  EXPECT_FALSE(s.Problem().empty());
+  EXPECT_FALSE(s.Write("a", "b", "c"));
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+}
+
 TEST_F(Settings, NamesIgnoreAsciiCaseButNotTheSecondByteOfACharacter) {
   Ini s(File());
   // 礎 and 礱 differ only in a second byte that looks like 'A' / 'a'.

@@ -22,6 +22,7 @@ const std::vector<Entry>& Defaults() {
       {std::string(config::kService), std::string(config::kServiceKeys), std::string(net::kDefaultKeyList)},
       {std::string(config::kService), std::string(config::kServiceTimeout), "90"},
       {std::string(config::kService), std::string(config::kServiceLinkHost), "www.heduo.invalid"},
+      {std::string(config::kService), std::string(config::kMaxReplyMiB), "16"},
       // No knowledge site unless one is set: its boxes say so.
       {std::string(config::kKnowledge), std::string(config::kKnowledgeSiteHost), ""},
   };

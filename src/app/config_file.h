@@ -27,6 +27,10 @@ inline constexpr std::string_view kServiceScript = "script";      // script name
 inline constexpr std::string_view kServiceKeys = "keys";          // six two-digit numbers, comma-separated
 inline constexpr std::string_view kServiceTimeout = "timeout";    // seconds a request may stay quiet
 inline constexpr std::string_view kServiceLinkHost = "link_host";  // host of the collection's link line
+// The longest reply kept, in MiB (headers and body), 1 to 1024; default 16.
+// A longer reply is a failed request. The same key in "lookups" limits the
+// lookups' pages.
+inline constexpr std::string_view kMaxReplyMiB = "max_reply_mib";
 // The knowledge site (section "knowledge"): host of the pages of the
 // knowledge tree and of the fun-tools web page boxes; empty: none.
 inline constexpr std::string_view kKnowledge = "knowledge";

@@ -12,6 +12,12 @@ std::string Trimmed(std::string_view s) {
   return std::string(s);
 }
 
+// A reply limit in MiB from 1 to 1024, else the client's default.
+std::size_t MaxReplyBytes(std::string_view mib) {
+  const double value = engine::LeadingNumber(mib);
+  return value >= 1 && value <= 1024 ? static_cast<std::size_t>(value) << 20 : net::kDefaultMaxReplyBytes;
+}
+
 }  // namespace
 
 net::ServiceSettings LoadServiceSettings(const ConfigFile& config, std::string_view addressOverride) {
@@ -24,6 +30,7 @@ net::ServiceSettings LoadServiceSettings(const ConfigFile& config, std::string_v
   const double timeout = engine::LeadingNumber(config.Get(k::kService, k::kServiceTimeout));
   s.timeoutSeconds = timeout >= 1 && timeout <= 3600 ? static_cast<int>(timeout) : net::kDefaultTimeoutSeconds;
   s.linkHost = config.Get(k::kService, k::kServiceLinkHost);
+  s.maxReplyBytes = MaxReplyBytes(config.Get(k::kService, k::kMaxReplyMiB));
   return s;
 }
 
@@ -47,6 +54,7 @@ services::LookupSettings LoadLookupSettings(const ConfigFile& config) {
     const double seconds = engine::LeadingNumber(timeout);
     if (seconds >= 0 && seconds <= 3600) s.timeoutSeconds = static_cast<int>(seconds);
   }
+  s.maxReplyBytes = MaxReplyBytes(get(k::kMaxReplyMiB));
   return s;
 }
 

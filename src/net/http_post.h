@@ -4,6 +4,7 @@
 // message handled by the caller restarts the time-out.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -13,18 +14,9 @@
 #include <string_view>
 #include <thread>
 
-namespace heduo::net {
+#include "net/http_client.h"
 
-// Where a service URL points: the host starts after the first "http://"
-// (exact case; else at the first character) and runs to the next "/"; the
-// port follows a ":" in it (80 without one); the host name is lower case;
-// the path runs from the first "/" after the host to the end ("/" if none).
-struct ServiceAddress {
-  std::string host;
-  int port = 80;
-  std::string path = "/";
-};
-ServiceAddress SplitServiceUrl(std::string_view url);
+namespace heduo::net {
 
 // One request's state, shared by the caller and its worker thread.
 class PendingRequest {
@@ -43,38 +35,42 @@ class PendingRequest {
   // longer running and will not be called again.
   void SetWake(std::function<void()> wake);
 
-  // Stops the worker wherever it is and waits for its thread to end (at
-  // once: the transfer is cancelled, not awaited).
+  // Stops the worker wherever it is and waits for its thread to end (within
+  // a twentieth of a second: the transfer is cancelled, not awaited).
   void Stop();
 
   // The outcome, valid after Stop(): whether the exchange completed, the
-  // raw response headers (at most 1024 bytes) and the body bytes.
+  // raw response headers (at most 1024 bytes), the body bytes, and what
+  // went wrong (empty after success).
   bool Succeeded() const { return succeeded_; }
   const std::string& Headers() const { return headers_; }
   const std::string& Body() const { return body_; }
+  const std::string& Error() const { return error_; }
 
  private:
-  friend std::unique_ptr<PendingRequest> StartPost(const std::string& url, std::string body, int limitSeconds);
-  void Run(std::string url, std::string body, int limitSeconds);
-  void Finish(bool ok);
+  friend std::unique_ptr<PendingRequest> StartPost(const std::string& url, std::string body, int limitSeconds,
+                                                   std::size_t maxReplyBytes);
+  void Run(HttpRequest request);
+  void Finish(HttpResponse response);
 
   mutable std::mutex mutex_;
   std::condition_variable finishedCv_;
   bool finished_ = false;
   std::function<void()> wake_;
   std::mutex wakeMutex_;  // held while wake_ runs
-  void* multi_ = nullptr;  // the transfer's CURLM, for cancelling
-  bool stopRequested_ = false;
+  std::atomic<bool> stop_{false};
   std::thread worker_;
   bool succeeded_ = false;
-  std::string headers_, body_;
+  std::string headers_, body_, error_;
 };
 
 // Starts a POST of the body (form-encoded) to the URL on a new worker
 // thread. The HTTP client gives up on its own when the exchange takes longer
 // than limitSeconds, so a request never outlives its time-out even while
-// the caller's messages keep restarting the quiet time.
-std::unique_ptr<PendingRequest> StartPost(const std::string& url, std::string body, int limitSeconds);
+// the caller's messages keep restarting the quiet time; a reply longer than
+// maxReplyBytes fails as soon as it passes the limit.
+std::unique_ptr<PendingRequest> StartPost(const std::string& url, std::string body, int limitSeconds,
+                                          std::size_t maxReplyBytes = kDefaultMaxReplyBytes);
 
 enum class WaitResult {
   Finished,  // the worker has ended
@@ -105,9 +101,11 @@ inline constexpr int kDefaultTimeoutSeconds = 90;
 bool AwaitRequest(PendingRequest& request, std::chrono::milliseconds timeout, RequestWait& wait);
 
 // POSTs the body and answers the response body up to its first zero byte;
-// empty on any failure or time-out (timeoutSeconds <= 0 means the default).
+// empty on any failure or time-out (timeoutSeconds <= 0 means the default),
+// with what went wrong in *error when given (emptied after success).
 // `wait` nullptr means a BlockingWait.
 std::string PostToService(const std::string& url, const std::string& body, int timeoutSeconds = 0,
-                          RequestWait* wait = nullptr);
+                          RequestWait* wait = nullptr, std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
+                          std::string* error = nullptr);
 
 }  // namespace heduo::net

@@ -1,7 +1,5 @@
 #include "net/remote_service.h"
 
-#include <cctype>
-
 #include "engine/text_ops.h"
 
 #ifndef HEDUO_FILE_VERSION
@@ -35,7 +33,7 @@ std::string RemoteDataService::QueryBody(std::string_view statement) const {
 std::string RemoteDataService::TimeBody() const { return "AC=" + ScrambleField("3", keys_); }
 
 GbkText RemoteDataService::Post(const std::string& body) {
-  return PostToService(Url(), body, settings_.timeoutSeconds, wait_);
+  return PostToService(Url(), body, settings_.timeoutSeconds, wait_, settings_.maxReplyBytes, &requestError_);
 }
 
 GbkText RemoteDataService::ServerTime() { return Post(TimeBody()); }
@@ -43,7 +41,9 @@ GbkText RemoteDataService::ServerTime() { return Post(TimeBody()); }
 GbkText RemoteDataService::RemoteQuery(std::string_view table, std::string_view fields, std::string_view condition) {
   const std::string body = QueryBody(BuildStatement(table, fields, condition));
   tooLong_ = body.size() > kMaxRequestBodyBytes;
-  return tooLong_ ? GbkText() : Post(body);
+  if (!tooLong_) return Post(body);
+  requestError_ = "the statement is too long to send";
+  return GbkText();
 }
 
 GbkText RemoteDataService::RemoteValue(std::string_view table, std::string_view field, std::string_view condition,
@@ -82,16 +82,6 @@ UpdateState CheckForUpdate(RemoteDataService& service, std::string_view fileVers
   const GbkText current = service.RemoteValue("sys", "zhuangtai", "gongneng='gonggao3'");
   if (current.empty()) return UpdateState::Silent;
   return current == VersionSuffix(fileVersion) ? UpdateState::Current : UpdateState::Outdated;
-}
-
-bool IsWebAddress(std::string_view address) {
-  std::string head;
-  for (char c : address.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::size_t schemeLength = head.rfind("http://", 0) == 0 ? 7 : head.rfind("https://", 0) == 0 ? 8 : 0;
-  if (schemeLength == 0 || address.size() == schemeLength) return false;
-  for (char c : address)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
 }
 
 std::optional<std::string> UpdatePageAddress(RemoteDataService& service) {

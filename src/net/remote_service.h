@@ -26,6 +26,7 @@ struct ServiceSettings {
   std::string scriptName = "ruvaksoftdata.asp";
   std::string keyList;      // empty: the built-in default
   int timeoutSeconds = kDefaultTimeoutSeconds;
+  std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer reply is a failure
   GbkText linkHost;         // host named in the collection's link line
 };
 
@@ -86,6 +87,10 @@ class RemoteDataService {
   GbkText TimeStampPrefix() const { return net::TimeStampPrefix(clock_.SecondsOfDay()); }
   // "连接网络或连接ASP文件失败" after a failed check (GBK), else empty.
   const GbkText& LastError() const { return lastError_; }
+  // Why the last request gave nothing (English, from the HTTP client: a
+  // refused address, a reply over the size limit, a time-out ...); empty
+  // after a request that was answered.
+  const std::string& LastRequestError() const { return requestError_; }
 
   // The request bodies, as sent.
   std::string QueryBody(std::string_view statement) const;
@@ -99,6 +104,7 @@ class RemoteDataService {
   RequestWait* wait_ = nullptr;
   NetworkClock clock_;
   GbkText lastError_;
+  std::string requestError_;
   bool tooLong_ = false;
 };
 
@@ -116,9 +122,8 @@ enum class UpdateState {
 // The service's version text (sys, gonggao3) against the program's.
 UpdateState CheckForUpdate(RemoteDataService& service, std::string_view fileVersion = ProgramFileVersion());
 
-// The update page the service names (sys, gonggao4), only when it is an
-// http or https address without blanks or control characters.
+// The update page the service names (sys, gonggao4), only when it is a web
+// address to hand to the desktop (IsWebAddress).
 std::optional<std::string> UpdatePageAddress(RemoteDataService& service);
-bool IsWebAddress(std::string_view address);
 
 }  // namespace heduo::net

@@ -1,6 +1,5 @@
 #include "net/web_fetch.h"
 
-#include <curl/curl.h>
 #include <iconv.h>
 #include <opencc.h>
 
@@ -21,7 +20,6 @@ constexpr const char* kDefaultAgent =
 constexpr const char* kDefaultAccept =
     "Accept: image/gif, image/bmp, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
-constexpr long kMaxRedirects = 10;
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -127,38 +125,6 @@ std::string ToSimplified(const std::string& utf8) {
   return out;
 }
 
-// --- the exchange ------------------------------------------------------------------
-
-void CurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Exchange {
-  std::string body;
-  std::string headers;
-  const std::atomic<bool>* cancel = nullptr;
-};
-
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<Exchange*>(user)->body.append(data, size * count);
-  return size * count;
-}
-
-std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* ex = static_cast<Exchange*>(user);
-  const std::string_view line(data, size * count);
-  // Keep only the headers of the last response when redirects are followed.
-  if (line.substr(0, 5) == "HTTP/") ex->headers.clear();
-  ex->headers.append(line);
-  return size * count;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* ex = static_cast<Exchange*>(user);
-  return ex->cancel && ex->cancel->load() ? 1 : 0;
-}
-
 }  // namespace
 
 const GbkText& TimeoutMessage() {
@@ -170,39 +136,8 @@ const GbkText& TimeoutMessage() {
 std::string NormalizeUrl(std::string_view url) {
   const std::string_view trimmed = TrimBlanks(url);
   if (trimmed.empty()) return {};
-  if (trimmed.substr(0, 7) == "http://" || trimmed.substr(0, 8) == "https://") return std::string(trimmed);
+  if (SchemeOf(trimmed) != UrlScheme::None) return std::string(trimmed);
   return "http://" + std::string(trimmed);
-}
-
-RequestTarget SplitRequestUrl(std::string_view url) {
-  RequestTarget t;
-  const std::string lowered = Lower(url);
-  t.secure = lowered.find("https://") != std::string::npos;
-
-  std::string host = RemoveAll(RemoveAll(url, "https://"), "http://");
-  host = host.substr(0, host.find('/'));
-  host = host.substr(0, host.find(':'));
-  t.host = Lower(host);
-
-  const std::size_t hostAt = t.host.empty() ? std::string::npos : lowered.find(t.host);
-  const std::size_t slash = hostAt == std::string::npos ? std::string::npos : url.find('/', hostAt);
-  if (slash != std::string::npos) t.path = std::string(url.substr(slash));
-
-  // The authority part: after the scheme up to the next "/".
-  std::string_view authority = url;
-  const std::string_view scheme = t.secure ? "https://" : "http://";
-  if (Lower(url.substr(0, scheme.size())) == scheme) authority.remove_prefix(scheme.size());
-  authority = authority.substr(0, authority.find('/'));
-  t.port = t.secure ? 443 : 80;
-  if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
-    int port = 0;
-    for (std::size_t i = colon + 1; i < authority.size() && authority[i] >= '0' && authority[i] <= '9'; ++i) {
-      port = port * 10 + (authority[i] - '0');
-      if (port > 65535) break;
-    }
-    if (port > 0 && port <= 65535) t.port = port;
-  }
-  return t;
 }
 
 std::string UserAgentOf(std::string_view headers) {
@@ -264,6 +199,7 @@ FetchResponse WebFetch(const FetchRequest& request) {
   FetchResponse response;
   const std::string url = NormalizeUrl(request.url);
   if (url.empty()) return response;
+  if (!SplitUrl(url, &response.error)) return response;  // nothing is sent
 
   const long long timeoutMs =
       request.timeoutSeconds ? std::max(0LL, static_cast<long long>(*request.timeoutSeconds) * 1000) : 60000LL;
@@ -278,83 +214,45 @@ FetchResponse WebFetch(const FetchRequest& request) {
     return response;
   }
 
-  const RequestTarget target = SplitRequestUrl(url);
-  std::string curlUrl = (target.secure ? "https://" : "http://") + target.host + ":" + std::to_string(target.port);
-  // Bytes a URL may not hold raw (blanks, controls, non-ASCII) travel
-  // percent-encoded; everything else of the path goes as written.
-  for (const char c : target.path) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b >= 0x7F) curlUrl += PercentEncode(std::string_view(&c, 1));
-    else curlUrl += c;
-  }
-
+  HttpRequest http;
+  http.url = url;
+  http.post = request.post;
+  http.body = request.postData;
   const std::string headerText =
       CompleteHeaders(request.headers, url, request.post, request.postData.size(), request.cookies);
-  curl_slist* headerList = nullptr;
   bool hasAccept = false, hasContentType = false;
   for (const std::string_view line : Lines(headerText)) {
     if (TrimBlanks(line).empty()) continue;
     hasAccept = hasAccept || LineNames(line, "Accept");
     hasContentType = hasContentType || LineNames(line, "Content-Type");
-    headerList = curl_slist_append(headerList, std::string(line).c_str());
+    http.headers.emplace_back(line);
   }
   // No header lines of the client's own beyond what the text asks for.
-  if (!hasAccept) headerList = curl_slist_append(headerList, "Accept:");
-  if (request.post && request.postData.empty() && !hasContentType)
-    headerList = curl_slist_append(headerList, "Content-Type:");
-  headerList = curl_slist_append(headerList, "Expect:");
+  if (!hasAccept) http.headers.emplace_back("Accept:");
+  if (request.post && request.postData.empty() && !hasContentType) http.headers.emplace_back("Content-Type:");
+  http.headers.emplace_back("Expect:");
+  http.userAgent = UserAgentOf(request.headers);
+  http.proxy = request.proxy;
+  http.timeout = std::chrono::milliseconds(timeoutMs);
+  http.followRedirects = request.allowRedirects;
+  http.maxReplyBytes = request.maxReplyBytes;
+  http.cancel = request.cancel;
 
-  CurlOnce();
-  Exchange ex;
-  ex.cancel = request.cancel;
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    curl_slist_free_all(headerList);
-    return response;
-  }
-  const std::string agent = UserAgentOf(request.headers);
-  curl_easy_setopt(curl, CURLOPT_URL, curlUrl.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.allowRedirects ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-  // The proxy serves plain HTTP requests only; an empty proxy also keeps
-  // the environment's proxy settings out.
-  const std::string proxy = target.secure ? std::string() : request.proxy;
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-  if (request.post) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postData.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postData.data());
-  } else {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ex);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ex);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ex);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
-  curl_slist_free_all(headerList);
-
+  HttpResponse reply = HttpExchange(http);
   if (request.cancel && request.cancel->load()) return response;
-  if (rc == CURLE_OPERATION_TIMEDOUT || timedOut()) {
+  if (reply.outcome == HttpOutcome::TimedOut || timedOut()) {
     response.body = TimeoutMessage();
     response.timedOut = true;
     return response;
   }
-  if (rc != CURLE_OK && ex.headers.empty()) return response;  // no answer at all
-  response.body = DecodeBody(ex.body, request.decoding);
-  response.headers = std::move(ex.headers);
+  response.error = std::move(reply.error);
+  // A failure after the answer began keeps what arrived; any other failure
+  // leaves nothing.
+  const bool answered =
+      reply.outcome == HttpOutcome::Complete || (reply.outcome == HttpOutcome::Failed && !reply.headers.empty());
+  if (!answered) return response;
+  response.body = DecodeBody(reply.body, request.decoding);
+  response.headers = std::move(reply.headers);
   response.cookies = GatherCookies(response.headers);
   return response;
 }

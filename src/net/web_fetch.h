@@ -1,11 +1,14 @@
 // Web access: one HTTP or HTTPS request with the header completion the web
 // services expect, gathered cookies, optional decoding of the page into GBK,
-// and a time-out that answers a fixed message instead of the page.
+// and a time-out that answers a fixed message instead of the page. The
+// exchange itself is the program's HTTP client (net/http_client.h), which
+// refuses what is no http or https address.
 //
 // WebFetch blocks its caller for at most the time-out (plus the moment it
 // takes to close the connection): run it on a worker thread, never on the
 // GUI thread. A failure of any kind (no connection, a certificate that does
-// not verify, a refused request) is an empty body, never an exception.
+// not verify, a refused address, a reply over its size limit) is an empty
+// body, never an exception.
 #pragma once
 
 #include <atomic>
@@ -14,13 +17,14 @@
 #include <string_view>
 
 #include "engine/gbk_text.h"
+#include "net/http_client.h"
 
 namespace heduo::net {
 
 enum class Decoding { None = 0, Utf8 = 1, Big5 = 2 };
 
 struct FetchRequest {
-  std::string url;  // "http://" is put in front when it starts with neither http:// nor https://
+  std::string url;  // "http://" is put in front when it names no scheme
   bool post = false;
   std::string proxy;    // HTTP proxy (host:port) for http:// requests; empty: direct
   std::string headers;  // extra header lines, CR LF separated
@@ -28,7 +32,8 @@ struct FetchRequest {
   std::string cookies;                // sent as "Cookie: " + cookies
   std::optional<int> timeoutSeconds;  // 60 when not given; 0 times out at once
   Decoding decoding = Decoding::None;
-  bool allowRedirects = true;
+  bool allowRedirects = true;  // never from https to http
+  std::size_t maxReplyBytes = kDefaultMaxReplyBytes;  // a longer reply gives an empty answer
   // Set by another thread to give up early; the answer is then empty.
   const std::atomic<bool>* cancel = nullptr;
 };
@@ -38,6 +43,7 @@ struct FetchResponse {
   std::string headers;   // raw headers of the final response (status line first, CR LF separated)
   std::string cookies;   // "name=value;" for each Set-Cookie line of those headers
   bool timedOut = false;
+  std::string error;     // why the answer is empty or cut short (English); empty after success
 };
 
 FetchResponse WebFetch(const FetchRequest& request);
@@ -47,22 +53,10 @@ const GbkText& TimeoutMessage();
 
 // --- The steps of a fetch, exposed for tests ----------------------------------
 
-// The URL with blanks trimmed and "http://" in front unless it starts with
-// "http://" or "https://" (exact letter case); empty for an empty URL.
+// The URL with blanks trimmed and "http://" in front when it names no
+// scheme (see SchemeOf); empty for an empty URL. Another scheme stays, to be
+// refused by the client.
 std::string NormalizeUrl(std::string_view url);
-
-// Where a request goes: secure when the lower-cased URL holds "https://";
-// the host without any "http://" or "https://", cut at the first "/" and
-// then ":", lower-cased; the path from the first "/" after the host (query
-// included), "/" when there is none; the port after the host's ":", else 80
-// (443 for a secure request).
-struct RequestTarget {
-  bool secure = false;
-  std::string host;
-  int port = 80;
-  std::string path = "/";
-};
-RequestTarget SplitRequestUrl(std::string_view url);
 
 // The agent named by a "User-Agent:" line of the header text, or the
 // default agent.

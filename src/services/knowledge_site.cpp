@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "net/http_client.h"
 #include "net/web_fetch.h"
 
 namespace heduo::services {
@@ -83,7 +84,7 @@ std::string SiteAddress(std::string_view host, std::string_view path) {
   host = Trimmed(host);
   if (host.empty()) return {};
   std::string base(host);
-  if (base.rfind("http://", 0) != 0 && base.rfind("https://", 0) != 0) base = "http://" + base;
+  if (net::SchemeOf(base) == net::UrlScheme::None) base = "http://" + base;
   while (!base.empty() && base.back() == '/') base.pop_back();
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   return base + "/" + std::string(path);

@@ -14,8 +14,10 @@
 namespace heduo::services {
 
 // The address of a path on the site. The host is written "http://host:port",
-// "https://host" or "host" (then http:// is put in front); slashes between
-// host and path are made exactly one. Empty when the host is empty.
+// "https://host" (the scheme in any letter case) or "host" (then http:// is
+// put in front); slashes between host and path are made exactly one. Empty
+// when the host is empty. A host naming another scheme keeps it, and the
+// fetch refuses the address.
 std::string SiteAddress(std::string_view host, std::string_view path);
 
 // The line a web page box shows when no knowledge site is configured (GBK).

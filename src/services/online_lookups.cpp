@@ -1,6 +1,7 @@
 #include "services/online_lookups.h"
 
 #include "net/text_extract.h"
+#include "net/http_client.h"
 #include "net/web_fetch.h"
 #include "engine/numerology.h"
 #include "engine/text_ops.h"
@@ -64,13 +65,14 @@ GbkText RemoveFirst(std::string_view text, std::string_view what) {
 }
 
 template <typename Result, typename Parse>
-Result Run(const std::optional<FormPost>& request, int timeoutSeconds, const std::atomic<bool>* cancel, Parse parse) {
+Result Run(const std::optional<FormPost>& request, const LookupSettings& s, const std::atomic<bool>* cancel,
+           Parse parse) {
   if (!request) {
     Result r = parse(GbkText());
     r.notice = NotConfiguredNotice();
     return r;
   }
-  return parse(PostForm(*request, timeoutSeconds, cancel));
+  return parse(PostForm(*request, s.timeoutSeconds, cancel, s.maxReplyBytes));
 }
 
 }  // namespace
@@ -79,13 +81,15 @@ const GbkText& NotConfiguredNotice() {
   return HEDUO_GBK("该在线服务尚未配置（配置文件 data/heduo.ini 的 [lookups] 一节没有它的地址），未发送查询。");
 }
 
-GbkText PostForm(const FormPost& form, int timeoutSeconds, const std::atomic<bool>* cancel) {
+GbkText PostForm(const FormPost& form, int timeoutSeconds, const std::atomic<bool>* cancel,
+                 std::size_t maxReplyBytes) {
   net::FetchRequest request;
   request.url = form.url;
   request.post = true;
   request.postData = form.body;
   request.timeoutSeconds = timeoutSeconds;
   request.cancel = cancel;
+  request.maxReplyBytes = maxReplyBytes;
   return net::WebFetch(request).body;
 }
 
@@ -297,57 +301,59 @@ AcrosticResult ParseAcrostic(std::string_view page) {
 
 ConstellationResult RunConstellation(const LookupSettings& s, std::string_view mySign, std::string_view partnerSign,
                                      const std::atomic<bool>* cancel) {
-  return Run<ConstellationResult>(ConstellationRequest(s, mySign, partnerSign), s.timeoutSeconds, cancel,
+  return Run<ConstellationResult>(ConstellationRequest(s, mySign, partnerSign), s, cancel,
                                   [](const GbkText& page) { return ParseConstellation(page); });
 }
 
 BloodTypeResult RunBloodType(const LookupSettings& s, std::string_view myType, std::string_view partnerType,
                              const std::atomic<bool>* cancel) {
-  return Run<BloodTypeResult>(BloodTypeRequest(s, myType, partnerType), s.timeoutSeconds, cancel,
+  return Run<BloodTypeResult>(BloodTypeRequest(s, myType, partnerType), s, cancel,
                               [](const GbkText& page) { return ParseBloodType(page); });
 }
 
 ZodiacResult RunZodiac(const LookupSettings& s, std::string_view myAnimal, std::string_view partnerAnimal,
                        const std::atomic<bool>* cancel) {
-  return Run<ZodiacResult>(ZodiacRequest(s, myAnimal, partnerAnimal), s.timeoutSeconds, cancel,
+  return Run<ZodiacResult>(ZodiacRequest(s, myAnimal, partnerAnimal), s, cancel,
                            [](const GbkText& page) { return ParseZodiac(page); });
 }
 
 NumberLuckResult RunNumberLuck(const LookupSettings& s, std::string_view number, NumberKind kind,
                                const std::atomic<bool>* cancel) {
-  return Run<NumberLuckResult>(NumberLuckRequest(s, number, kind), s.timeoutSeconds, cancel,
+  return Run<NumberLuckResult>(NumberLuckRequest(s, number, kind), s, cancel,
                                [](const GbkText& page) { return ParseNumberLuck(page); });
 }
 
 NameTestResult RunNameTest(const LookupSettings& s, std::string_view surname, std::string_view givenName,
                            const std::atomic<bool>* cancel) {
-  return Run<NameTestResult>(NameTestRequest(s, surname, givenName), s.timeoutSeconds, cancel,
+  return Run<NameTestResult>(NameTestRequest(s, surname, givenName), s, cancel,
                              [&](const GbkText& page) { return ParseNameTest(page, surname, givenName); });
 }
 
 GenderResult RunGender(const LookupSettings& s, std::string_view name, std::string_view age, std::string_view month,
                        const std::atomic<bool>* cancel) {
-  return Run<GenderResult>(GenderRequest(s, name, age, month), s.timeoutSeconds, cancel,
+  return Run<GenderResult>(GenderRequest(s, name, age, month), s, cancel,
                            [](const GbkText& page) { return ParseGender(page); });
 }
 
 FingerprintResult RunFingerprint(const LookupSettings& s, std::string_view code, const std::atomic<bool>* cancel) {
-  return Run<FingerprintResult>(FingerprintRequest(s, code), s.timeoutSeconds, cancel,
+  return Run<FingerprintResult>(FingerprintRequest(s, code), s, cancel,
                                 [&](const GbkText& page) { return ParseFingerprint(page, code); });
 }
 
 AcrosticResult RunAcrostic(const LookupSettings& s, std::string_view characters, PoemForm form, PoemMode mode,
                            const std::atomic<bool>* cancel) {
-  return Run<AcrosticResult>(AcrosticRequest(s, characters, form, mode), s.timeoutSeconds, cancel,
+  return Run<AcrosticResult>(AcrosticRequest(s, characters, form, mode), s, cancel,
                              [](const GbkText& page) { return ParseAcrostic(page); });
 }
 
 // --- Web search ----------------------------------------------------------------------------
 
 std::string WebSearchUrl(const LookupSettings& s, std::string_view name) {
-  const auto url = AddressOf(s.searchHost, "/s?wd=");
-  if (!url) return {};
-  return *url + PercentEncode(gbk::ToUtf8(name)) + "&rsv_spt=1&issp=1&rsv_bp=0&ie=utf-8&tn=baiduhome_pg&inputT=5296";
+  const auto base = AddressOf(s.searchHost, "/s?wd=");
+  if (!base) return {};
+  const std::string url = net::NormalizeUrl(*base) + PercentEncode(gbk::ToUtf8(name)) +
+                          "&rsv_spt=1&issp=1&rsv_bp=0&ie=utf-8&tn=baiduhome_pg&inputT=5296";
+  return net::IsWebAddress(url) ? url : std::string();
 }
 
 }  // namespace heduo::services

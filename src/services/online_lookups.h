@@ -18,15 +18,18 @@
 #include <vector>
 
 #include "engine/gbk_text.h"
+#include "net/http_client.h"
 
 namespace heduo::services {
 
-// Hosts are written as "http://host:port", "https://host" or "host"; empty
-// means not configured.
+// Hosts are written as "http://host:port", "https://host" or "host" (the
+// scheme in any letter case); empty means not configured. A host naming
+// another scheme or holding control characters is never contacted.
 struct LookupSettings {
   std::string pairingHost, forecastHost, nameTestHost, zodiacHost, poemHost, searchHost;
   std::string appQid, appSid, appCid, bdUser, bdSig;
   int timeoutSeconds = 60;
+  std::size_t maxReplyBytes = net::kDefaultMaxReplyBytes;  // a longer page counts as no page
 };
 
 // A form post: the full address and the body.
@@ -123,8 +126,9 @@ AcrosticResult ParseAcrostic(std::string_view page);
 
 // --- Running a lookup -----------------------------------------------------------------
 // Posts the form and answers the page (the time-out message after a
-// time-out, empty after a failure or a cancel).
-GbkText PostForm(const FormPost& post, int timeoutSeconds, const std::atomic<bool>* cancel = nullptr);
+// time-out, empty after a failure, a cancel or a page over maxReplyBytes).
+GbkText PostForm(const FormPost& post, int timeoutSeconds, const std::atomic<bool>* cancel = nullptr,
+                 std::size_t maxReplyBytes = net::kDefaultMaxReplyBytes);
 
 // Each runner sends its request and parses the answer; without a host it
 // sends nothing and answers the fixed parts with NotConfiguredNotice().
@@ -149,7 +153,10 @@ AcrosticResult RunAcrostic(const LookupSettings& s, std::string_view characters,
 // --- Web search -------------------------------------------------------------------------
 // The search address for a name (GBK), to open in the system's browser; the
 // name travels percent-encoded as UTF-8, the form the address declares with
-// ie=utf-8. Empty when no search host is configured.
+// ie=utf-8. A host without a scheme gets "http://". Empty when no search
+// host is configured, and when the host is no http or https address (another
+// scheme, control characters, blanks or bytes above 0x7E in it): nothing
+// but a web page is ever handed to the desktop.
 std::string WebSearchUrl(const LookupSettings& s, std::string_view name);
 
 }  // namespace heduo::services

@@ -21,8 +21,10 @@ TEST(RemoteSettings, FromTheConfigurationFileWithDefaults) {
   EXPECT_EQ(s.scriptName, "ruvaksoftdata.asp");
   EXPECT_EQ(s.keyList, net::kDefaultKeyList);
   EXPECT_EQ(s.timeoutSeconds, 90);
+  EXPECT_EQ(s.maxReplyBytes, std::size_t{16} << 20);
 
   ASSERT_TRUE(config.WriteMissingDefaults());
+  EXPECT_EQ(store::SettingsFile(config.Path()).Read("service", "max_reply_mib"), "16");
   ASSERT_TRUE(config.Set("service", "address", "http://10.0.0.2:9000/data"));
   ASSERT_TRUE(config.Set("service", "keys", "01,02,03,04,05,06"));
   ASSERT_TRUE(config.Set("service", "timeout", "15"));
@@ -36,6 +38,19 @@ TEST(RemoteSettings, FromTheConfigurationFileWithDefaults) {
   s = LoadServiceSettings(config, "http://127.0.0.1:1/x/");
   EXPECT_EQ(s.baseAddress, "http://127.0.0.1:1/x/");
   EXPECT_EQ(s.keyList, "01,02,03,04,05,06");
+
+  // The reply limit in MiB, 1 to 1024; anything else is the default.
+  const std::pair<std::string, std::size_t> limits[] = {
+      {"1", std::size_t{1} << 20}, {"64", std::size_t{64} << 20}, {"1024", std::size_t{1024} << 20},
+      {"0", std::size_t{16} << 20}, {"1025", std::size_t{16} << 20}, {"-5", std::size_t{16} << 20},
+      {"lots", std::size_t{16} << 20},
+  };
+  for (const auto& [text, bytes] : limits) {
+    ASSERT_TRUE(config.Set("service", "max_reply_mib", text));
+    ASSERT_TRUE(config.Set("lookups", "max_reply_mib", text));
+    EXPECT_EQ(LoadServiceSettings(config).maxReplyBytes, bytes) << text;
+    EXPECT_EQ(LoadLookupSettings(config).maxReplyBytes, bytes) << text;
+  }
 }
 
 // A configuration file far too large to be one is refused with a message,
@@ -63,6 +78,7 @@ TEST(OnlineLookupSettings, ReadFromTheConfigurationFile) {
   EXPECT_EQ(s.pairingHost, "");
   EXPECT_EQ(s.searchHost, "");
   EXPECT_EQ(s.timeoutSeconds, 60);
+  EXPECT_EQ(s.maxReplyBytes, std::size_t{16} << 20);
 
   ASSERT_TRUE(config.Set("lookups", "pairing_host", "http://127.0.0.1:9/"));
   ASSERT_TRUE(config.Set("lookups", "search_host", "https://search.example"));

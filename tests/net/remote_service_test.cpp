@@ -277,6 +277,24 @@ TEST_F(RemoteService, MessagesRestartTheQuietTime) {
   }
 }
 
+TEST_F(RemoteService, TheReplyLimitAndTheSchemesCase) {
+  test::LocalService local(db_);
+  // A base address with the scheme in capitals reaches the service.
+  ServiceSettings settings = local.Settings();
+  settings.baseAddress = "HTTP" + settings.baseAddress.substr(4);
+  RemoteDataService s(settings);
+  EXPECT_EQ(U(services::LoadPoem(s, G("静夜思"), "")), "床前明月光，疑是地上霜。\r\n举头望明月，低头思故乡。\r\n");
+  EXPECT_EQ(s.LastRequestError(), "");
+
+  // A reply over the limit is no reply, and says why.
+  settings.maxReplyBytes = 64;  // less than the headers alone
+  RemoteDataService small(settings);
+  EXPECT_EQ(services::LoadPoem(small, G("静夜思"), ""), "");
+  EXPECT_NE(small.LastRequestError().find("limit of 64 bytes"), std::string::npos) << small.LastRequestError();
+  EXPECT_EQ(small.ServerTime(), "");
+  EXPECT_FALSE(small.ConnectService(settings.baseAddress, settings.scriptName, [] { return true; }));
+}
+
 TEST_F(RemoteService, UpdateCheckAndPageAddress) {
   test::LocalService local(db_);
   net::RemoteDataService s(local.Settings());
@@ -296,28 +314,6 @@ TEST_F(RemoteService, UpdateCheckAndPageAddress) {
       {"ftp://a.example", false},   {" http://a.example", false},
   };
   for (const auto& c : cases) EXPECT_EQ(net::IsWebAddress(c.address), c.web) << c.address;
-}
-
-TEST(RemoteSettings, ServiceUrlParts) {
-  struct Case {
-    const char* url;
-    const char* host;
-    int port;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"http://Data.Example:8080/soft/shujuku/x.asp?a=1", "data.example", 8080, "/soft/shujuku/x.asp?a=1"},
-      {"http://data.example", "data.example", 80, "/"},
-      {"data.example/x", "data.example", 80, "/x"},
-      {"HTTP://data.example/x", "http", 0, "//data.example/x"},  // the scheme's case must match
-      {"http://h:99999/", "h", 0, "/"},
-  };
-  for (const auto& c : cases) {
-    const ServiceAddress a = SplitServiceUrl(c.url);
-    EXPECT_EQ(a.host, c.host) << c.url;
-    EXPECT_EQ(a.port, c.port) << c.url;
-    EXPECT_EQ(a.path, c.path) << c.url;
-  }
 }
 
 TEST(PoemText, LinesAndTheLinkLine) {

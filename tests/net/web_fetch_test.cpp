@@ -4,14 +4,11 @@
 #include "net/web_fetch.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
+#include "net/test_servers.h"
 #include "support/canned_server.h"
 #include "support/test_support.h"
 
@@ -41,42 +38,19 @@ FetchResponse Fetch(const std::string& url, const std::string& headers = {}, boo
 
 // --- the pure steps ----------------------------------------------------------------
 
-TEST(WebFetchSteps, SchemeIsAddedUnlessTheUrlStartsWithOneInLowerCase) {
+TEST(WebFetchSteps, SchemeIsAddedUnlessTheUrlNamesOne) {
   const std::pair<std::string, std::string> cases[] = {
       {"http://a.b/c", "http://a.b/c"},
       {"https://a.b", "https://a.b"},
-      {"HTTP://a.b/", "http://HTTP://a.b/"},  // capitals do not count as a scheme
+      {"HTTP://a.b/", "HTTP://a.b/"},  // the scheme in any letter case
       {"a.b/c", "http://a.b/c"},
+      {"localhost:8080/c", "http://localhost:8080/c"},
+      {"file:///etc/passwd", "file:///etc/passwd"},  // left for the client to refuse
       {"  a.b  ", "http://a.b"},
       {"", ""},
       {"   ", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(net::NormalizeUrl(in), out) << in;
-}
-
-TEST(WebFetchSteps, HostPortAndPathOfARequest) {
-  struct Case {
-    std::string url;
-    bool secure;
-    std::string host;
-    int port;
-    std::string path;
-  };
-  const Case cases[] = {
-      {"http://Example.COM:8080/a/b?q=1&r=/x", false, "example.com", 8080, "/a/b?q=1&r=/x"},
-      {"http://example.com", false, "example.com", 80, "/"},
-      {"http://example.com:abc/", false, "example.com", 80, "/"},
-      {"https://x.org/p", true, "x.org", 443, "/p"},
-      {"https://x.org:8443/p", true, "x.org", 8443, "/p"},
-      {"http://HTTP://a.b/", false, "http", 80, "//HTTP://a.b/"},  // the path starts after the host "http"
-  };
-  for (const auto& c : cases) {
-    const RequestTarget t = SplitRequestUrl(c.url);
-    EXPECT_EQ(t.secure, c.secure) << c.url;
-    EXPECT_EQ(t.host, c.host) << c.url;
-    EXPECT_EQ(t.port, c.port) << c.url;
-    EXPECT_EQ(t.path, c.path) << c.url;
-  }
 }
 
 TEST(WebFetchSteps, UserAgentComesFromTheHeaderText) {
@@ -294,6 +268,75 @@ TEST_F(WebFetchTest, CancelEndsAFetchEarlyWithAnEmptyAnswer) {
   EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(3000));
 }
 
+TEST_F(WebFetchTest, SchemeInAnyLetterCaseAndOnlyAtTheStart) {
+  server.Serve("/p", Page("ok"));
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server.Port());
+  const std::string urls[] = {
+      "HTTP://" + hostPort + "/p",
+      "Http://" + hostPort + "/p",
+      // An "https://" inside the query does not make the request secure.
+      server.Url("/p?next=https://x.example/"),
+      hostPort + "/p?u=HTTPS://x.example/",
+  };
+  for (const std::string& url : urls) {
+    const FetchResponse r = Fetch(url);
+    EXPECT_EQ(r.body, "ok") << url;
+    EXPECT_EQ(r.error, "") << url;
+  }
+}
+
+TEST_F(WebFetchTest, HostileAddressesNeverBecomeRequests) {
+  // The local server stands as the HTTP proxy: whatever plain http request
+  // the client made of an address would reach it.
+  server.Serve("/p", Page("ok"));
+  const auto viaProxy = [this](const std::string& url) {
+    FetchRequest r;
+    r.url = url;
+    r.post = true;
+    r.postData = "form=1";
+    r.proxy = "127.0.0.1:" + std::to_string(server.Port());
+    r.timeoutSeconds = 10;
+    return WebFetch(r);
+  };
+  viaProxy("http://heduo.invalid/p");  // an ordinary address does reach it
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Last().Header("Host"), "heduo.invalid");
+  EXPECT_EQ(server.Last().body, "form=1");
+
+  const std::string hostile[] = {
+      "file:///etc/passwd", "FILE:///etc/passwd", "gopher://127.0.0.1:70/_x", "dict://127.0.0.1:2628/d:x",
+      "ftp://127.0.0.1/x", "javascript:alert(1)", "http://file:///etc/passwd", "http://heduo.invalid:abc/p",
+      "http://user@heduo.invalid/p",
+      // CR LF would add a header line of its own through the Referer.
+      "http://heduo.invalid:80\r\nX-Injected: 1/p", "http://heduo.invalid/p\r\nX-Injected: 1",
+      "heduo.invalid/p\nX-Injected: 1", "http://heduo.invalid/p\x01",
+  };
+  for (const std::string& url : hostile) {
+    const FetchResponse r = viaProxy(url);
+    EXPECT_EQ(r.body, "") << url;
+    EXPECT_EQ(r.headers, "") << url;
+    EXPECT_FALSE(r.timedOut) << url;
+    EXPECT_FALSE(r.error.empty()) << url;
+  }
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(WebFetchLimit, APageWithoutEndEndsAtTheDefaultLimit) {
+  test::StreamingServer server;
+  ASSERT_TRUE(server.Running());
+  net::FetchRequest req;
+  req.url = server.Url("/endless");
+  req.timeoutSeconds = 30;
+  const std::size_t peakBefore = test::PeakMemory();
+  const auto started = Clock::now();
+  const FetchResponse r = WebFetch(req);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));  // the server would go on for ten
+  EXPECT_EQ(r.body.size(), 0u);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_NE(r.error.find("limit of 16777216 bytes"), std::string::npos) << r.error;
+  EXPECT_LT(test::PeakMemory() - peakBefore, std::size_t{96} << 20);
+}
+
 TEST(WebFetchFailure, NoServerGivesAnEmptyAnswer) {
   int port = 0;
   {
@@ -310,34 +353,10 @@ TEST(WebFetchFailure, NoServerGivesAnEmptyAnswer) {
   EXPECT_FALSE(r.timedOut);
 }
 
-// A self-signed certificate for 127.0.0.1, written as PEM files.
-bool WriteSelfSignedCertificate(const std::filesystem::path& cert, const std::filesystem::path& key) {
-  EVP_PKEY* pkey = EVP_EC_gen("P-256");
-  X509* x509 = X509_new();
-  if (!pkey || !x509) return false;
-  ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
-  X509_gmtime_adj(X509_getm_notBefore(x509), 0);
-  X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
-  X509_set_pubkey(x509, pkey);
-  X509_NAME* name = X509_get_subject_name(x509);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                             0);
-  X509_set_issuer_name(x509, name);
-  X509_sign(x509, pkey, EVP_sha256());
-  FILE* c = std::fopen(cert.c_str(), "wb");
-  FILE* k = std::fopen(key.c_str(), "wb");
-  const bool ok = c && k && PEM_write_X509(c, x509) && PEM_write_PrivateKey(k, pkey, nullptr, nullptr, 0, nullptr, nullptr);
-  if (c) std::fclose(c);
-  if (k) std::fclose(k);
-  X509_free(x509);
-  EVP_PKEY_free(pkey);
-  return ok;
-}
-
 TEST(WebFetchHttps, CertificatesAreVerified) {
   test::TempFolder folder;
   const auto cert = folder.Path() / "cert.pem", key = folder.Path() / "key.pem";
-  ASSERT_TRUE(WriteSelfSignedCertificate(cert, key));
+  ASSERT_TRUE(test::WriteSelfSignedCertificate(cert, key));
   httplib::SSLServer server(cert.c_str(), key.c_str());
   ASSERT_TRUE(server.is_valid());
   server.Get("/s", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });

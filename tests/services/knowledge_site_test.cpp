@@ -23,6 +23,8 @@ TEST(KnowledgeSite, AddressJoinsHostAndPath) {
       {"http://127.0.0.1:8080", "P20090828/gzzs/bjx.htm", "http://127.0.0.1:8080/P20090828/gzzs/bjx.htm"},
       {"https://site.example/", "/P20090828/page3/index.htm", "https://site.example/P20090828/page3/index.htm"},
       {"  site.example//  ", "a.htm", "http://site.example/a.htm"},
+      {"HTTPS://Site.example", "a.htm", "HTTPS://Site.example/a.htm"},  // no second scheme in front
+      {"site.example:8080", "a.htm", "http://site.example:8080/a.htm"},
       {"", "P20090828/html/", ""},
       {"   ", "P20090828/html/", ""},
   };

@@ -3,9 +3,11 @@
 // build runs this too), and the parsers keep their invariants.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 
 #include "engine/regex_matcher.h"
+#include "net/http_client.h"
 #include "net/text_extract.h"
 #include "net/web_fetch.h"
 #include "generate/combination.h"
@@ -94,7 +96,14 @@ TEST(OnlineFuzz, RandomTextsThroughEveryParser) {
     for (auto d : {net::Decoding::None, net::Decoding::Utf8, net::Decoding::Big5}) (void)net::DecodeBody(text, d);
     (void)net::GatherCookies(text);
     (void)net::CompleteHeaders(text, a, coin(rng), b.size(), b);
-    (void)net::SplitRequestUrl(text);
+    // Whatever the client takes is a host of plain characters, a port in
+    // range and an address as sent without blanks or control characters.
+    if (const auto url = net::SplitUrl(text)) {
+      ASSERT_FALSE(url->host.empty());
+      for (const char c : url->host) ASSERT_EQ(c, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+      ASSERT_TRUE(url->port >= 1 && url->port <= 65535);
+      for (const char c : url->Text()) ASSERT_TRUE(c > 0x20 && c < 0x7F) << url->Text();
+    }
     (void)net::UserAgentOf(text);
     (void)net::NormalizeUrl(text);
 

@@ -339,5 +339,28 @@ TEST(WebSearch, NameTravelsPercentEncodedAsUtf8) {
                                  "&tn=baiduhome_pg&inputT=5296");
 }
 
+TEST(WebSearch, OnlyWebAddressesGoToTheDesktop) {
+  const std::string tail = "/s?wd=%E7%8E%8B&rsv_spt=1&issp=1&rsv_bp=0&ie=utf-8&tn=baiduhome_pg&inputT=5296";
+  const std::pair<std::string, std::string> cases[] = {
+      {"HTTPS://Search.example", "HTTPS://Search.example" + tail},
+      {"search.example:8080", "http://search.example:8080" + tail},  // no scheme: http
+      {"file:///etc/passwd", ""},
+      {"FILE:///etc", ""},
+      {"smb://server/share", ""},
+      {"ssh://host", ""},
+      {"javascript:alert(1)", ""},
+      {"mailto:a@b.example", ""},
+      {"http://search.example\r\nX: 1", ""},
+      {"http://search.example/\x01", ""},
+      {"http://search .example", ""},
+      {"http://user@search.example", ""},
+  };
+  for (const auto& [host, url] : cases) {
+    services::LookupSettings s;
+    s.searchHost = host;
+    EXPECT_EQ(services::WebSearchUrl(s, G("王")), url) << host;
+  }
+}
+
 }  // namespace
 }  // namespace heduo::services

@@ -1,10 +1,14 @@
-// A combination run of 300 characters: 90,000 candidates, each with its full
-// detail row. Target: under 0.5 s for the whole run (plan and rows).
+// Combination runs, each row with its full detail row: 300 characters
+// (90,000 candidates; target under 0.5 s for plan and rows) and 1,000
+// characters (the largest run the mode lists, a million candidates), with
+// the memory the run takes on top of what the process held before.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "store/local_store.h"
 #include "engine/char_tables.h"
@@ -14,13 +18,13 @@ namespace {
 
 using namespace heduo;
 
-// 300 distinct GB2312 characters, every seventh from the start of the
+// `count` distinct GB2312 characters, every seventh from the start of the
 // Chinese area, with some ASCII and punctuation between them to clean away.
-GbkText ThreeHundredCharacters() {
+GbkText DistinctCharacters(int count) {
   GbkText text;
   int taken = 0;
-  for (int lead = 0xB0; lead <= 0xF7 && taken < 300; ++lead)
-    for (int trail = 0xA1; trail <= 0xFE && taken < 300; trail += 7) {
+  for (int lead = 0xB0; lead <= 0xF7 && taken < count; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE && taken < count; trail += 7) {
       text += static_cast<char>(lead);
       text += static_cast<char>(trail);
       if (++taken % 10 == 0) text += ", x ";
@@ -28,7 +32,24 @@ GbkText ThreeHundredCharacters() {
   return text;
 }
 
-void BM_CombinationRun300(benchmark::State& state) {
+// The peak resident memory of the process in KiB (VmHWM); ResetPeak starts
+// a new peak from what is resident now.
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+long ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void CombinationRun(benchmark::State& state) {
+  const int characters = static_cast<int>(state.range(0));
   engine::chartables::Load();
   // Scores read the real three-talent table, as in the program.
   store::LocalStore s;
@@ -39,21 +60,26 @@ void BM_CombinationRun300(benchmark::State& state) {
     return;
   }
   engine::InstallThreeTalentTable(store::LoadThreeTalentTable(s));
-  const GbkText box = ThreeHundredCharacters();
+  const GbkText box = DistinctCharacters(characters);
   const GbkText surname = gbk::Lit("王");
   std::size_t rows = 0;
+  long extraKiB = 0;
   for (auto _ : state) {
+    ResetPeak();
+    const long before = ResidentKiB();
     const generate::CombinationPlan plan = generate::PlanCombination(box, surname);
-    rows = generate::ComputeCombinationRows(plan.candidates, 512, [](std::vector<engine::NameDetailRow>&& batch) {
+    rows = generate::ComputeCombinationRows(plan, 512, [](std::vector<engine::NameDetailRow>&& batch) {
       benchmark::DoNotOptimize(batch.data());
     });
+    extraKiB = std::max(extraKiB, PeakKiB() - before);
   }
-  if (rows != 90000) state.SkipWithError("the run did not give 90,000 rows");
+  if (rows != static_cast<std::size_t>(characters) * characters) state.SkipWithError("the run missed rows");
   state.counters["rows"] = static_cast<double>(rows);
+  state.counters["peak_MiB"] = static_cast<double>(extraKiB) / 1024.0;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows));
   s.CloseStore();
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_CombinationRun300)->Unit(benchmark::kMillisecond);
+BENCHMARK(CombinationRun)->Name("BM_CombinationRun")->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // heduo-cli combine: the rows of a combination run (every ordered pair of
-// the characters in a text, behind the family name).
+// the characters in a text, behind the family name), printed batch by batch
+// as they are computed. A text of more characters than a run pairs is
+// refused with the window's message and status 2.
 #include <iostream>
 
 #include "cli/cli.h"
@@ -44,10 +46,11 @@ int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
     if (!typed) return kBadInput;
     text = *typed;
   }
+  const generate::CombinationPlan plan = generate::PlanCombination(text, *surname);
+  if (plan.TooMany()) return ctx.BadInput(gbk::ToUtf8(generate::CombinationLimitMessage(plan)));
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
-  const generate::CombinationPlan plan = generate::PlanCombination(text, *surname);
-  generate::ComputeCombinationRows(plan.candidates, 1024, [&](std::vector<engine::NameDetailRow>&& rows) {
+  generate::ComputeCombinationRows(plan, 1024, [&](std::vector<engine::NameDetailRow>&& rows) {
     for (const auto& row : rows) {
       for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << gbk::ToUtf8(row[c]);
       ctx.out << "\n";

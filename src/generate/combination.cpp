@@ -1,6 +1,7 @@
 #include "generate/combination.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/regex_matcher.h"
 
@@ -70,60 +71,81 @@ GbkText CombinationPairText(std::string_view extracted) {
   return RemoveChars(text, [](std::string_view c, std::string_view) { return c == " " || c == fullWidthBlank ? 1 : 0; });
 }
 
-GbkText BuildCombinationCandidates(std::string_view pairText, std::string_view surname) {
-  GbkText out;
-  const std::size_t n = (pairText.size() + 1) / 2;
-  out.reserve(n * n * (surname.size() + 6));
-  for (std::size_t i = 0; i < pairText.size(); i += 2) {
-    const std::string_view first = pairText.substr(i, 2);
-    for (std::size_t j = 0; j < pairText.size(); j += 2) {
-      out.append(surname);
-      out.append(first);
-      out.append(pairText.substr(j, 2));
-      out += "\r\n";
-    }
-  }
-  return out;
-}
-
-std::vector<GbkText> CandidateLines(std::string_view candidateText) {
-  std::vector<GbkText> lines;
-  std::size_t pos = 0;
-  while (pos < candidateText.size()) {
-    const std::size_t eol = candidateText.find("\r\n", pos);
-    if (eol == std::string_view::npos) {
-      lines.emplace_back(candidateText.substr(pos));
-      break;
-    }
-    lines.emplace_back(candidateText.substr(pos, eol - pos));
-    pos = eol + 2;
-  }
-  return lines;
-}
-
 CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname) {
   CombinationPlan plan;
   plan.boxText = ExtractCombinationText(boxText);
-  plan.candidates = CandidateLines(BuildCombinationCandidates(CombinationPairText(plan.boxText), surname));
+  plan.pieces = CombinationPairText(plan.boxText);
+  plan.surname = GbkText(surname);
   return plan;
 }
 
-std::size_t ComputeCombinationRows(const std::vector<GbkText>& candidates, std::size_t batchSize,
+GbkText CombinationLimitMessage(const CombinationPlan& plan) {
+  // Distinct pieces: a two-byte piece by its bytes, an odd last byte apart.
+  std::vector<bool> seen(0x10000 + 0x100);
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < plan.PieceCount(); ++i) {
+    const std::string_view p = plan.Piece(i);
+    const std::size_t key = p.size() == 2 ? static_cast<unsigned char>(p[0]) * 0x100u + static_cast<unsigned char>(p[1])
+                                          : 0x10000u + static_cast<unsigned char>(p[0]);
+    if (!seen[key]) {
+      seen[key] = true;
+      ++distinct;
+    }
+  }
+  const std::string n = std::to_string(plan.PieceCount());
+  std::string text = "用于组合的汉字太多：共 " + n + " 个字";
+  if (distinct < plan.PieceCount())
+    text += "（其中不同的字 " + std::to_string(distinct) + " 个，重复的字也各自参加组合）";
+  text += "，两两组合会得到 " + std::to_string(plan.PairCount()) + " 个名字，超过了一次最多 " +
+          std::to_string(kMaxCombinationRows) + " 个名字的上限。请把汉字减少到 " +
+          std::to_string(kMaxCombinationPieces) + " 个以内再生成。";
+  return gbk::Lit(text);
+}
+
+std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::function<bool(std::string_view)>& take) {
+  if (plan.TooMany()) return 0;
+  const std::size_t n = plan.PieceCount();
+  std::size_t handed = 0;
+  GbkText line;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      line.assign(plan.surname);
+      line.append(plan.Piece(i));
+      line.append(plan.Piece(j));
+      // In the candidate text this line is followed by CR LF, and no CR LF
+      // reaches across that end: splitting the line alone at its own CR LF
+      // gives what splitting the whole text gives.
+      std::string_view rest = line;
+      for (;;) {
+        const std::size_t eol = rest.find("\r\n");
+        if (handed == kMaxCombinationRows) return handed;
+        ++handed;
+        if (!take(rest.substr(0, eol))) return handed;
+        if (eol == std::string_view::npos) break;
+        rest.remove_prefix(eol + 2);
+      }
+    }
+  }
+  return handed;
+}
+
+std::size_t ComputeCombinationRows(const CombinationPlan& plan, std::size_t batchSize,
                                    const std::function<void(std::vector<engine::NameDetailRow>&&)>& sink,
                                    const std::atomic<bool>* cancel) {
   if (batchSize == 0) batchSize = 1;
   std::vector<engine::NameDetailRow> batch;
-  batch.reserve(std::min(batchSize, candidates.size()));
+  batch.reserve(batchSize);
   std::size_t done = 0;
-  for (; done < candidates.size(); ++done) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) break;
-    batch.push_back(engine::MakeNameDetailRow(static_cast<int>(done + 1), candidates[done]));
+  VisitCombinationCandidates(plan, [&](std::string_view name) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    batch.push_back(engine::MakeNameDetailRow(static_cast<int>(++done), name));
     if (batch.size() == batchSize) {
       sink(std::move(batch));
       batch = {};
-      batch.reserve(std::min(batchSize, candidates.size() - done - 1));
+      batch.reserve(batchSize);
     }
-  }
+    return true;
+  });
   if (!batch.empty()) sink(std::move(batch));
   return done;
 }

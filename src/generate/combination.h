@@ -3,8 +3,16 @@
 // listed with its full detail row.
 //
 // A click plans the run on the GUI thread (PlanCombination: the cleaned box
-// text and the candidates); a worker then computes the rows
-// (ComputeCombinationRows) and hands them over in order.
+// text and the pieces the pairs are cut from); a worker then computes the
+// rows (ComputeCombinationRows) and hands them over in order, in batches.
+// The candidates are never held all at once: each is made when its row is
+// computed, so a run takes memory for one batch, whatever its length.
+//
+// A run lists at most kMaxCombinationRows names. The pairs of N pieces are
+// N × N names, so a text of more than 1,000 pieces is refused as a whole
+// (CombinationLimitMessage says why) rather than cut short. A character
+// typed twice is two pieces and gives its pairs twice, as the list always
+// did; repeats count against the limit like any other piece.
 #pragma once
 
 #include <atomic>
@@ -34,26 +42,52 @@ GbkText ExtractCombinationText(std::string_view boxText);
 // never taken for one.
 GbkText CombinationPairText(std::string_view extracted);
 
-// surname + (two bytes at i) + (two bytes at j) + CR LF for i, j = 1, 3, 5 ...
-// over the pair text: N × N lines in row-major order, doubled pairs included.
-GbkText BuildCombinationCandidates(std::string_view pairText, std::string_view surname);
-
-// The lines of a candidate text (an empty piece after the last CR LF is not
-// a line).
-std::vector<GbkText> CandidateLines(std::string_view candidateText);
+// The most names one run lists: a million, as many as the poetry mode lists
+// at most, and far more than anyone reads. 1,000 distinct characters give
+// exactly that many pairs.
+inline constexpr std::size_t kMaxCombinationRows = 1'000'000;
+inline constexpr std::size_t kMaxCombinationPieces = 1'000;
+static_assert(kMaxCombinationPieces * kMaxCombinationPieces == kMaxCombinationRows);
 
 struct CombinationPlan {
-  GbkText boxText;                  // the cleaned text to write back into the box
-  std::vector<GbkText> candidates;  // full names in list order
+  GbkText boxText;  // the cleaned text to write back into the box
+  GbkText pieces;   // the pair text (CombinationPairText), two bytes a piece
+  GbkText surname;
+
+  // The pieces are the two-byte steps over the pair text; an odd last byte
+  // is a piece of its own.
+  std::size_t PieceCount() const { return (pieces.size() + 1) / 2; }
+  std::string_view Piece(std::size_t i) const { return std::string_view(pieces).substr(2 * i, 2); }
+  // PieceCount() squared: the names the run lists (a piece or a family name
+  // holding CR LF splits its names in more, see VisitCombinationCandidates).
+  unsigned long long PairCount() const {
+    return static_cast<unsigned long long>(PieceCount()) * PieceCount();
+  }
+  // More pieces than a run may pair: nothing is listed.
+  bool TooMany() const { return PieceCount() > kMaxCombinationPieces; }
 };
-// Both steps of a click: extract, then build the candidates.
+// The click's first step: extract the box text and cut it into pieces.
 CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname);
+
+// Why a plan that is TooMany() lists nothing, for the person (GBK): how many
+// characters (and how many distinct ones, when some repeat), how many names
+// they would give, and the limit.
+GbkText CombinationLimitMessage(const CombinationPlan& plan);
+
+// Hands each candidate to `take` in list order, without building them all:
+// surname + piece i + piece j for i, j = 0 ... N-1 in row-major order, the
+// doubled pairs included. Each such line is split at CR LF exactly as the
+// whole candidate text (every line ended by CR LF) would be split, so a
+// piece holding CR LF gives two candidates, one of them possibly empty.
+// Stops after kMaxCombinationRows candidates, or when `take` answers false.
+// Hands nothing for a plan that is TooMany(). Answers the number handed.
+std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::function<bool(std::string_view)>& take);
 
 // Computes the detail row of every candidate in order (row numbers from 1)
 // and hands them to `sink` in batches of at most batchSize rows. Stops
 // before the next row once `cancel` is set. Answers the number of rows
 // computed.
-std::size_t ComputeCombinationRows(const std::vector<GbkText>& candidates, std::size_t batchSize,
+std::size_t ComputeCombinationRows(const CombinationPlan& plan, std::size_t batchSize,
                                    const std::function<void(std::vector<engine::NameDetailRow>&&)>& sink,
                                    const std::atomic<bool>* cancel = nullptr);
 

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -84,36 +83,28 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
   strengthLayout->addWidget(strength_, 1);
   layout->addWidget(strengthGroup, 6);
 
-  // The texts are read now; the worker only computes from its own copy.
-  worker_ = std::thread([this, birth] {
-    auto view = std::make_shared<report::BirthChartView>(report::FillBirthChartView(birth));
-    QMetaObject::invokeMethod(
-        this,
-        [this, view] {
-          analysis_->setPlainText(shown(view->analysis));
-          if (view->advice) advice_->setPlainText(shown(*view->advice));
-          QStringList strength;
-          for (const GbkText& line : view->strength) strength << qs(line);
-          strength_->setPlainText(strength.isEmpty() ? QString("*") : strength.join('\n'));
-          elements_->clear();
-          missing_->clear();
-          missing_->hide();
-          for (const GbkText& row : view->elementRows) elements_->addItem(qs(row));
-          for (int r : view->selectedRows)
-            if (QListWidgetItem* item = elements_->item(r)) item->setSelected(true);
-          if (!view->missingLabel.empty()) {
-            missing_->setText(qs(view->missingLabel));
-            missing_->show();
-          }
-          filled_ = true;
-          emit chartFilled();
-        },
-        Qt::QueuedConnection);
-  });
-}
-
-BirthChartWindow::~BirthChartWindow() {
-  if (worker_.joinable()) worker_.join();
+  // The texts are read now; the work only computes from its own copy.
+  tasks_.run(
+      this, [birth](const TaskToken&) { return report::FillBirthChartView(birth); },
+      [this](const report::BirthChartView& view) {
+        analysis_->setPlainText(shown(view.analysis));
+        if (view.advice) advice_->setPlainText(shown(*view.advice));
+        QStringList strength;
+        for (const GbkText& line : view.strength) strength << qs(line);
+        strength_->setPlainText(strength.isEmpty() ? QString("*") : strength.join('\n'));
+        elements_->clear();
+        missing_->clear();
+        missing_->hide();
+        for (const GbkText& row : view.elementRows) elements_->addItem(qs(row));
+        for (int r : view.selectedRows)
+          if (QListWidgetItem* item = elements_->item(r)) item->setSelected(true);
+        if (!view.missingLabel.empty()) {
+          missing_->setText(qs(view.missingLabel));
+          missing_->show();
+        }
+        filled_ = true;
+        emit chartFilled();
+      });
 }
 
 }  // namespace heduo::gui

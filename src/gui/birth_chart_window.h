@@ -2,13 +2,13 @@
 // Gregorian and lunar calendars, the four pillars and their elements, a
 // count of each element with the missing ones selected and named, and the
 // naming advice of the birth year's animal. It fills itself once, from a
-// worker thread, right after it is created; it is not modal.
+// background task, right after it is created; it is not modal.
 #pragma once
 
 #include <QWidget>
-#include <thread>
 
-#include "report/name_report.h"
+#include "gui/background_tasks.h"
+#include "calendar/birth_moment.h"
 
 class QLabel;
 class QListWidget;
@@ -22,7 +22,6 @@ class BirthChartWindow : public QWidget {
   // birth: the birth boxes as they read now. A parent makes it a
   // separate window that closes with its parent.
   explicit BirthChartWindow(const calendar::BirthMoment& birth, QWidget* parent = nullptr);
-  ~BirthChartWindow() override;
 
   bool filled() const { return filled_; }
   QPlainTextEdit* analysisBox() const { return analysis_; }
@@ -41,7 +40,7 @@ class BirthChartWindow : public QWidget {
   QListWidget* elements_ = nullptr;
   QLabel* missing_ = nullptr;
   bool filled_ = false;
-  std::thread worker_;
+  BackgroundTasks tasks_{nullptr, 1};
 };
 
 }  // namespace heduo::gui

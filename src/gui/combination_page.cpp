@@ -4,13 +4,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "generate/combination.h"
-#include "gui/detail_row_model.h"
+#include "generate/poetry_names.h"
+#include "gui/poetry_row_model.h"
 
 namespace heduo::gui {
 namespace {
@@ -24,7 +24,9 @@ GbkText boxText(QString text) {
   return gbk::Lit(text.toUtf8().toStdString());
 }
 
-constexpr std::size_t kBatch = 256;
+// Rows of one batch: few enough that the first rows show at once, many
+// enough that the list takes a million rows in a few hundred insertions.
+constexpr std::size_t kBlockRows = 4096;
 
 }  // namespace
 
@@ -46,50 +48,59 @@ CombinationPage::CombinationPage(QWidget* parent) : QWidget(parent) {
   left->addWidget(hint);
   layout->addLayout(left);
 
-  model_ = new DetailRowModel(this);
+  auto* right = new QVBoxLayout;
+  model_ = new PoetryRowModel(this);
   view_ = new QTreeView(this);
   view_->setObjectName("组合模式_超级列表框");
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setModel(model_);
-  layout->addWidget(view_, 1);
-}
-
-CombinationPage::~CombinationPage() { stopWorker(); }
-
-void CombinationPage::stopWorker() {
-  cancel_ = true;
-  if (worker_.joinable()) worker_.join();
-  cancel_ = false;
+  right->addWidget(view_, 1);
+  message_ = new QLabel(this);
+  message_->setObjectName("组合模式_提示行");
+  message_->setWordWrap(true);
+  message_->setStyleSheet("color: #c62828;");
+  message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  message_->hide();
+  right->addWidget(message_);
+  layout->addLayout(right, 1);
 }
 
 void CombinationPage::start(std::string_view surname) {
-  if (running_) return;
-  stopWorker();  // the previous worker has ended; join it
-  generate::CombinationPlan plan = generate::PlanCombination(boxText(box_->toPlainText()), surname);
-  box_->setPlainText(shown(plan.boxText));
+  if (running()) return;
+  auto plan = std::make_shared<generate::CombinationPlan>(
+      generate::PlanCombination(boxText(box_->toPlainText()), surname));
+  box_->setPlainText(shown(plan->boxText));
   model_->clear();
-  running_ = true;
+  message_->clear();
+  message_->hide();
+  if (plan->TooMany()) {
+    message_->setText(shown(generate::CombinationLimitMessage(*plan)));
+    message_->show();
+    return;
+  }
+  const auto ended = [this] { emit runningChanged(false); };
+  run_ = tasks_.stream<generate::DetailRowBlock>(
+      this,
+      [plan](const TaskChannel<generate::DetailRowBlock>& channel) {
+        generate::ComputeCombinationRows(
+            *plan, kBlockRows,
+            [&channel](std::vector<engine::NameDetailRow>&& rows) {
+              generate::DetailRowBlock block;
+              block.Reserve(rows.size());
+              for (const auto& r : rows) block.Add(r);
+              channel.send(std::move(block));
+            },
+            channel.flag());
+      },
+      [this](generate::DetailRowBlock&& block) { model_->appendBlock(std::move(block)); }, ended,
+      [this, ended](const QString& what) {
+        message_->setText("组合未能完成：" + what);
+        message_->show();
+        ended();
+      });
   emit runningChanged(true);
-  worker_ = std::thread([this, candidates = std::move(plan.candidates)] {
-    generate::ComputeCombinationRows(
-        candidates, kBatch,
-        [this](std::vector<engine::NameDetailRow>&& rows) {
-          QVector<DetailRowModel::Entry> batch;
-          batch.reserve(static_cast<qsizetype>(rows.size()));
-          for (const auto& r : rows) batch.push_back({DetailRowModel::fromDetailRow(r), engine::ScoreFullName(r[1])});
-          QMetaObject::invokeMethod(
-              this, [this, batch = std::move(batch)] { model_->append(batch); }, Qt::QueuedConnection);
-        },
-        &cancel_);
-    QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
-  });
-}
-
-void CombinationPage::finish() {
-  running_ = false;
-  emit runningChanged(false);
 }
 
 }  // namespace heduo::gui

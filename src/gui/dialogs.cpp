@@ -24,8 +24,8 @@ void MessageBoxDialogs::inform(const QString& caption, const QString& text, Icon
   box.exec();
 }
 
-bool MessageBoxDialogs::ask(const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+bool MessageBoxDialogs::ask(const QString& caption, const QString& text, Icon icon) {
+  QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -33,7 +33,7 @@ void StreamDialogs::inform(const QString& caption, const QString& text, Icon) {
   out_ << caption.toStdString() << ": " << text.toStdString() << std::endl;
 }
 
-bool StreamDialogs::ask(const QString& caption, const QString& text) {
+bool StreamDialogs::ask(const QString& caption, const QString& text, Icon) {
   out_ << caption.toStdString() << ": " << text.toStdString() << " -> " << (answer_ ? "Yes" : "No") << std::endl;
   return answer_;
 }

@@ -5,15 +5,13 @@
 #include <QStringList>
 #include <QTreeView>
 
-#include "gui/lookup_runner.h"
 #include "gui/qt_text.h"
 #include "gui/web_page_box.h"
 #include "services/knowledge.h"
 
 namespace heduo::gui {
 
-KnowledgePage::KnowledgePage(std::string host, QWidget* parent)
-    : QWidget(parent), runner_(new LookupRunner({}, this)) {
+KnowledgePage::KnowledgePage(std::string host, QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   model_ = new QStandardItemModel(this);
   tree_ = new QTreeView(this);
@@ -36,9 +34,9 @@ KnowledgePage::KnowledgePage(std::string host, QWidget* parent)
 bool KnowledgePage::fillTree() {
   if (filling_ || model_->rowCount() >= 10) return false;
   filling_ = true;
-  runner_->run<QStringList>(
+  tasks_.run(
       this,
-      [](const std::atomic<bool>*) {
+      [](const TaskToken&) {
         QStringList titles;
         for (const GbkText& t : services::KnowledgeTitles()) titles << qs(t);
         return titles;

@@ -1,18 +1,19 @@
 // Page "取名知识": the tree of knowledge titles (树型框1) and the web page box
 // (超文本浏览框3) beside it. The tree stays empty until the first press of
-// the toolbar's "取名知识"; the titles then arrive from a worker thread.
+// the toolbar's "取名知识"; the titles then arrive from a background task.
 // Choosing a title shows its page of the knowledge site in the box.
 #pragma once
 
 #include <QWidget>
 #include <string>
 
+#include "gui/background_tasks.h"
+
 class QStandardItemModel;
 class QTreeView;
 
 namespace heduo::gui {
 
-class LookupRunner;
 class WebPageBox;
 
 class KnowledgePage : public QWidget {
@@ -40,8 +41,8 @@ class KnowledgePage : public QWidget {
   QTreeView* tree_ = nullptr;
   QStandardItemModel* model_ = nullptr;
   WebPageBox* box_ = nullptr;
-  LookupRunner* runner_ = nullptr;
   bool filling_ = false;
+  BackgroundTasks tasks_{nullptr, 1};
 };
 
 }  // namespace heduo::gui

@@ -107,9 +107,9 @@ QWidget* nameTestPage(QWidget* parent, LookupRunner& runner, std::function<QStri
     const GbkText surname = gbkOf(familyName ? familyName() : QString());
     const GbkText given = gbkOf(name->text());
     const LookupSettings settings = runner.settings();
-    runner.run<services::NameTestResult>(
-        page, [settings, surname, given](const std::atomic<bool>* cancel) {
-          return services::RunNameTest(settings, surname, given, cancel);
+    runner.run(
+        page, [settings, surname, given](const TaskToken& task) {
+          return services::RunNameTest(settings, surname, given, task.flag());
         },
         [result](const NameTestResult& r) { result->setPlainText(withNotice(r.text, r.notice)); });
   });
@@ -139,8 +139,8 @@ QWidget* constellationPage(QWidget* parent, LookupRunner& runner) {
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, title, detail, text] {
     const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
     const LookupSettings settings = runner.settings();
-    runner.run<services::ConstellationResult>(
-        page, [settings, a, b](const std::atomic<bool>* cancel) { return services::RunConstellation(settings, a, b, cancel); },
+    runner.run(
+        page, [settings, a, b](const TaskToken& task) { return services::RunConstellation(settings, a, b, task.flag()); },
         [title, detail, text](const ConstellationResult& r) {
           title->setText(shown(r.title));
           detail->setText(shown(r.detail));
@@ -169,8 +169,8 @@ QWidget* bloodTypePage(QWidget* parent, LookupRunner& runner) {
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, text] {
     const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
     const LookupSettings settings = runner.settings();
-    runner.run<services::BloodTypeResult>(
-        page, [settings, a, b](const std::atomic<bool>* cancel) { return services::RunBloodType(settings, a, b, cancel); },
+    runner.run(
+        page, [settings, a, b](const TaskToken& task) { return services::RunBloodType(settings, a, b, task.flag()); },
         [text](const BloodTypeResult& r) { text->setPlainText(withNotice(r.text, r.notice)); });
   });
   return page;
@@ -196,8 +196,8 @@ QWidget* zodiacPage(QWidget* parent, LookupRunner& runner) {
     text->clear();
     const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
     const LookupSettings settings = runner.settings();
-    runner.run<services::ZodiacResult>(
-        page, [settings, a, b](const std::atomic<bool>* cancel) { return services::RunZodiac(settings, a, b, cancel); },
+    runner.run(
+        page, [settings, a, b](const TaskToken& task) { return services::RunZodiac(settings, a, b, task.flag()); },
         [text](const ZodiacResult& r) { text->setPlainText(withNotice(r.text, r.notice)); });
   });
   return page;
@@ -240,10 +240,10 @@ QWidget* numberLuckPage(QWidget* parent, LookupRunner& runner) {
                                                                    : NumberKind::None;
                      const GbkText n = gbkOf(number->text());
                      const LookupSettings settings = runner.settings();
-                     runner.run<services::NumberLuckResult>(
+                     runner.run(
                          page,
-                         [settings, n, kind](const std::atomic<bool>* cancel) {
-                           return services::RunNumberLuck(settings, n, kind, cancel);
+                         [settings, n, kind](const TaskToken& task) {
+                           return services::RunNumberLuck(settings, n, kind, task.flag());
                          },
                          [numberText, luckText, personText](const NumberLuckResult& r) {
                            numberText->setPlainText(shown(r.number));
@@ -278,8 +278,8 @@ QWidget* fingerprintPage(QWidget* parent, LookupRunner& runner) {
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, code, prefix, caption, reading] {
     const GbkText c = gbkOf(code->text());
     const LookupSettings settings = runner.settings();
-    runner.run<services::FingerprintResult>(
-        page, [settings, c](const std::atomic<bool>* cancel) { return services::RunFingerprint(settings, c, cancel); },
+    runner.run(
+        page, [settings, c](const TaskToken& task) { return services::RunFingerprint(settings, c, task.flag()); },
         [prefix, caption, reading](const FingerprintResult& r) {
           caption->setText(shown(r.codeCaption));
           if (r.codeAccepted) reading->setText(withNotice(r.reading, r.notice));
@@ -321,8 +321,8 @@ QWidget* acrosticPage(QWidget* parent, LookupRunner& runner) {
                                                                                              : PoemMode::Unknown;
     const GbkText c = gbkOf(chars->text());
     const LookupSettings settings = runner.settings();
-    runner.run<services::AcrosticResult>(
-        page, [settings, c, f, pm](const std::atomic<bool>* cancel) { return services::RunAcrostic(settings, c, f, pm, cancel); },
+    runner.run(
+        page, [settings, c, f, pm](const TaskToken& task) { return services::RunAcrostic(settings, c, f, pm, task.flag()); },
         [go, tip, poems](const AcrosticResult& r) {
           poems->setPlainText(withNotice(r.poems, r.notice));
           tip->setText("已完成");
@@ -352,8 +352,8 @@ QWidget* genderGroup(QWidget* parent, LookupRunner& runner, QPlainTextEdit* resu
     if (resultBox) resultBox->clear();
     const GbkText n = gbkOf(name->text()), a = gbkOf(age->currentText()), m = gbkOf(month->currentText());
     const LookupSettings settings = runner.settings();
-    runner.run<services::GenderResult>(
-        group, [settings, n, a, m](const std::atomic<bool>* cancel) { return services::RunGender(settings, n, a, m, cancel); },
+    runner.run(
+        group, [settings, n, a, m](const TaskToken& task) { return services::RunGender(settings, n, a, m, task.flag()); },
         [resultBox](const GenderResult& r) {
           if (resultBox) resultBox->setPlainText(withNotice(r.text, r.notice));
         });

@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "gui/qt_text.h"
 
@@ -135,47 +136,35 @@ NicknamePage::NicknamePage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(view_, 1);
 }
 
-NicknamePage::~NicknamePage() { stopWorker(); }
-
 NicknamePattern NicknamePage::pattern() const { return static_cast<NicknamePattern>(patterns_->checkedId()); }
 
-void NicknamePage::stopWorker() {
-  cancel_ = true;
-  if (worker_.joinable()) worker_.join();
-  cancel_ = false;
-}
-
 void NicknamePage::start(const GbkText& surname) {
-  if (running_) return;
-  stopWorker();  // the previous worker has ended; join it
+  if (running()) return;
   model_->clear();
-  running_ = true;
   customButton_->setEnabled(false);
-  emit runningChanged(true);
   const NicknamePattern chosen = pattern();
-  worker_ = std::thread([this, chosen, surname] {
-    const int count = generate::NicknameRunLength(chosen);
-    QVector<NicknameRow> batch;
-    for (int n = 1; n <= count && !cancel_; ++n) {
-      batch.push_back(generate::MakePatternRow(chosen, n, generate::DrawNicknameChar(), surname));
-      if (batch.size() == kBatch || n == count) {
-        QMetaObject::invokeMethod(
-            this, [this, rows = std::move(batch)] { model_->append(rows); }, Qt::QueuedConnection);
-        batch = {};
-      }
-    }
-    QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
-  });
+  run_ = tasks_.stream<QVector<NicknameRow>>(
+      this,
+      [chosen, surname](const TaskChannel<QVector<NicknameRow>>& channel) {
+        const int count = generate::NicknameRunLength(chosen);
+        QVector<NicknameRow> batch;
+        for (int n = 1; n <= count && !channel.cancelled(); ++n) {
+          batch.push_back(generate::MakePatternRow(chosen, n, generate::DrawNicknameChar(), surname));
+          if (batch.size() == kBatch || n == count) channel.send(std::exchange(batch, {}));
+        }
+      },
+      [this](QVector<NicknameRow>&& rows) { model_->append(rows); }, [this] { finish(); },
+      [this](const QString&) { finish(); });
+  emit runningChanged(true);
 }
 
 void NicknamePage::finish() {
-  running_ = false;
   customButton_->setEnabled(true);
   emit runningChanged(false);
 }
 
 void NicknamePage::evaluateCustom() {
-  if (running_) return;
+  if (running()) return;
   customBox_->show();
   customBox_->setFocus();
   model_->clear();

@@ -1,18 +1,17 @@
 // Page "取小名": pet names of three patterns (【AA型】, 【小A型】, 【A儿型】)
 // listed with their reading, elements, strokes, verse and luck class, and
 // the evaluation of a pet name the person types. A run lists its rows from a
-// worker thread; runningChanged tells the window when to disable and enable
-// "生成". A double click on a row copies its text.
+// background task; runningChanged tells the window when to disable and
+// enable "生成". A double click on a row copies its text.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QVector>
 #include <QWidget>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "generate/nickname.h"
+#include "gui/background_tasks.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -42,15 +41,15 @@ class NicknameModel : public QAbstractTableModel {
 class NicknamePage : public QWidget {
   Q_OBJECT
  public:
+  // Destroying the page stops a run in progress (its remaining rows are
+  // dropped).
   explicit NicknamePage(QWidget* parent = nullptr);
-  // Stops a run in progress (its remaining rows are dropped).
-  ~NicknamePage() override;
 
   // The click on "生成" while this page is current: clears the list and
   // lists one run of the chosen pattern behind `surname` (GBK). Does
   // nothing while a run is in progress.
   void start(const GbkText& surname);
-  bool running() const { return running_; }
+  bool running() const { return run_.active(); }
   generate::NicknamePattern pattern() const;
 
   // Where the custom evaluation takes its family name from: the window
@@ -73,7 +72,6 @@ class NicknamePage : public QWidget {
   void evaluateCustom();
   void copyRow(int row);
   void finish();
-  void stopWorker();
 
   QButtonGroup* patterns_ = nullptr;
   QLineEdit* customBox_ = nullptr;
@@ -81,9 +79,8 @@ class NicknamePage : public QWidget {
   QTreeView* view_ = nullptr;
   NicknameModel* model_ = nullptr;
   std::function<GbkText()> surnameSource_;
-  bool running_ = false;
-  std::atomic<bool> cancel_{false};
-  std::thread worker_;
+  TaskHandle run_;
+  BackgroundTasks tasks_{nullptr, 1};  // last: a run in progress stops before the page's parts go
 };
 
 }  // namespace heduo::gui

@@ -114,94 +114,95 @@ PoetryPage::PoetryPage(ServiceLink& link, Dialogs& dialogs, QWidget* parent)
   layout->addLayout(actions);
 }
 
-PoetryPage::~PoetryPage() { stopWorker(); }
-
-void PoetryPage::stopWorker() {
-  stop_ = true;
-  if (worker_.joinable()) worker_.join();
-  stop_ = false;
+PoetryPage::~PoetryPage() {
+  if (splash_) splash_->close();
 }
 
-template <typename Load>
-void PoetryPage::withSplash(Load load) {
+template <typename Ask, typename Show>
+void PoetryPage::load(Ask ask, Show show) {
   if (loading_) return;
   loading_ = true;
-  QPointer<ProgressSplash> splash = new ProgressSplash(nullptr);
-  splash->show();
+  splash_ = new ProgressSplash(nullptr);
+  splash_->show();
   QWidget* main = window();
   const bool wasVisible = main->isVisible();
   if (main != this) main->hide();
-  load();
-  if (splash) splash->close();
-  if (main != this && wasVisible) main->show();
-  loading_ = false;
+  const auto end = [this, main, wasVisible] {
+    if (splash_) splash_->close();
+    if (main != this && wasVisible) main->show();
+    loading_ = false;
+    emit loadFinished();
+  };
+  link_.request(
+      this, std::move(ask),
+      [show = std::move(show), end](const auto& answer) {
+        show(answer);
+        end();
+      },
+      [end](const QString&) { end(); });
 }
 
 void PoetryPage::loadDynasty(int number) {
+  if (loading_) return;
   currentDynasty_ = QString::number(number);
   poets_->removeRows(0, poets_->rowCount());
-  withSplash([&] {
-    const auto poets = services::LoadPoets(link_.service(), currentDynasty_.toStdString());
-    for (const auto& p : poets) poets_->appendRow(row(qs(p.id), qs(p.name)));
-  });
+  const std::string dynasty = currentDynasty_.toStdString();
+  load([dynasty](net::RemoteDataService& service) { return services::LoadPoets(service, dynasty); },
+       [this](const std::vector<services::PoetRow>& poets) {
+         for (const auto& p : poets) poets_->appendRow(row(qs(p.id), qs(p.name)));
+       });
 }
 
 void PoetryPage::openPoet(int r) {
+  if (loading_) return;
   titles_->removeRows(0, titles_->rowCount());
-  withSplash([&] {
-    const QString poet = r >= 0 && r < poets_->rowCount() ? poets_->item(r, 0)->text() : QString();
-    const auto id = toGbk(poet).value_or(GbkText());
-    const auto titles = services::LoadTitles(link_.service(), currentDynasty_.toStdString(), id);
-    for (std::size_t i = 0; i < titles.size(); ++i) titles_->appendRow(row(QString::number(i + 1), qs(titles[i])));
-  });
+  const QString poet = r >= 0 && r < poets_->rowCount() ? poets_->item(r, 0)->text() : QString();
+  const GbkText id = toGbk(poet).value_or(GbkText());
+  const std::string dynasty = currentDynasty_.toStdString();
+  load([dynasty, id](net::RemoteDataService& service) { return services::LoadTitles(service, dynasty, id); },
+       [this](const std::vector<GbkText>& titles) {
+         for (std::size_t i = 0; i < titles.size(); ++i)
+           titles_->appendRow(row(QString::number(i + 1), qs(titles[i])));
+       });
 }
 
 void PoetryPage::openTitle(int r) {
-  withSplash([&] {
-    poemBox_->clear();
-    const QString title = r >= 0 && r < titles_->rowCount() ? titles_->item(r, 1)->text() : QString();
-    const auto text = services::LoadPoem(link_.service(), toGbk(title).value_or(GbkText()),
-                                      link_.service().Settings().linkHost);
-    QString shown = qs(text);
-    shown.replace("\r\n", "\n");
-    if (shown.endsWith('\n')) shown.chop(1);
-    poemBox_->setPlainText(shown);
-  });
+  if (loading_) return;
+  poemBox_->clear();
+  const QString title = r >= 0 && r < titles_->rowCount() ? titles_->item(r, 1)->text() : QString();
+  const GbkText wanted = toGbk(title).value_or(GbkText());
+  const GbkText linkHost = link_.settings().linkHost;
+  load([wanted, linkHost](net::RemoteDataService& service) { return services::LoadPoem(service, wanted, linkHost); },
+       [this](const GbkText& text) {
+         QString shown = qs(text);
+         shown.replace("\r\n", "\n");
+         if (shown.endsWith('\n')) shown.chop(1);
+         poemBox_->setPlainText(shown);
+       });
 }
 
 bool PoetryPage::generate(const GbkText& surname, generate::ElementPools& pools) {
   if (poemBox_->toPlainText().isEmpty() || running()) return false;
-  stopWorker();
   rows_->clear();
   progress_->setValue(0);
   QString poem = poemBox_->toPlainText();
   poem.replace('\n', "\r\n");
   auto candidates = std::make_shared<std::vector<GbkText>>(
       generate::PreparePoetryRun(toGbk(poem).value_or(gbk::Lit(poem.toStdString())), surname, pools));
-  finished_ = false;
   emit runStarted();
-  worker_ = std::thread([this, candidates] {
-    const std::size_t n = generate::ComputeDetailRows(
-        *candidates, 1, kBlockRows,
-        [this](generate::DetailRowBlock&& block) {
-          auto shared = std::make_shared<generate::DetailRowBlock>(std::move(block));
-          QMetaObject::invokeMethod(
-              this,
-              [this, shared] {
-                rows_->appendBlock(std::move(*shared));
-                progress_->setValue(std::min(rows_->rowCount(), 100));
-              },
-              Qt::QueuedConnection);
-        },
-        &stop_);
-    QMetaObject::invokeMethod(
-        this,
-        [this, n] {
-          finished_ = true;
-          emit runFinished(static_cast<int>(n));
-        },
-        Qt::QueuedConnection);
-  });
+  const auto ended = [this](std::size_t rows) { emit runFinished(static_cast<int>(rows)); };
+  run_ = tasks_.stream<generate::DetailRowBlock>(
+      this,
+      [candidates](const TaskChannel<generate::DetailRowBlock>& channel) {
+        return generate::ComputeDetailRows(
+            *candidates, 1, kBlockRows, [&channel](generate::DetailRowBlock&& block) { channel.send(std::move(block)); },
+            channel.flag());
+      },
+      [this](generate::DetailRowBlock&& block) {
+        rows_->appendBlock(std::move(block));
+        progress_->setValue(std::min(rows_->rowCount(), 100));
+      },
+      ended, [ended, this](const QString&) { ended(static_cast<std::size_t>(rows_->rowCount())); });
   return true;
 }
 

@@ -1,17 +1,17 @@
 // Page 8 "诗词模式": the poetry browser (dynasty buttons, poets, titles, the
 // poem box) over the data service, and the poetry names drawn from the poem
-// box, listed by a worker into a model, with spreadsheet export and print.
+// box, listed by a background task into a model, with spreadsheet export and
+// print. A load of the browser asks the service through the link and shows
+// the progress window (the main window hidden) until the answer is in.
 #pragma once
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <atomic>
-#include <memory>
-#include <thread>
 
 #include "app/process_state.h"
 #include "engine/gbk_text.h"
+#include "gui/background_tasks.h"
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -24,6 +24,7 @@ namespace heduo::gui {
 
 class Dialogs;
 class PoetryRowModel;
+class ProgressSplash;
 class ServiceLink;
 
 class PoetryPage : public QWidget {
@@ -36,12 +37,14 @@ class PoetryPage : public QWidget {
   // pools and every pair of pool characters behind the family name is listed
   // by a worker. False (nothing happens) when the poem box is empty.
   bool generate(const GbkText& surname, generate::ElementPools& pools);
-  bool running() const { return worker_.joinable() && !finished_; }
+  bool running() const { return run_.active(); }
 
-  // The three loads of the browser.
+  // The three loads of the browser; each ends with loadFinished. A load
+  // asked for while another is under way is ignored.
   void loadDynasty(int number);
   void openPoet(int row);
   void openTitle(int row);
+  bool loading() const { return loading_; }
 
   // The list as an .xlsx file; false after telling the person why.
   bool exportTo(const QString& file);
@@ -60,12 +63,13 @@ class PoetryPage : public QWidget {
  signals:
   void runStarted();
   void runFinished(int rows);
+  void loadFinished();
 
  private:
-  // Shows the progress window and hides the main window around a load.
-  template <typename Load>
-  void withSplash(Load load);
-  void stopWorker();
+  // Shows the progress window and hides the main window, asks the service
+  // on the link's thread, and hands the answer to `show`.
+  template <typename Ask, typename Show>
+  void load(Ask ask, Show show);
   void onExportClicked();
   void onPrintClicked();
 
@@ -82,10 +86,10 @@ class PoetryPage : public QWidget {
   PoetryRowModel* rows_ = nullptr;
   QTreeView* rowView_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QPointer<ProgressSplash> splash_;
 
-  std::thread worker_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> finished_{true};
+  TaskHandle run_;
+  BackgroundTasks tasks_{nullptr, 1};  // last: stopped before the page's parts go
 };
 
 }  // namespace heduo::gui

@@ -1,56 +1,19 @@
 #include "gui/remote_wait.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QMetaObject>
-#include <QTimer>
+#include <algorithm>
 
 namespace heduo::gui {
-namespace {
 
-// Notes the first event that is not the wait's own and ends the wait then.
-class MessageSpy final : public QObject {
- public:
-  MessageSpy(QEventLoop& loop, QTimer& quiet) : loop_(loop), quiet_(quiet) {
-    QCoreApplication::instance()->installEventFilter(this);
+net::WaitResult TaskRequestWait::WaitOnce(net::PendingRequest& request, std::chrono::milliseconds timeout) {
+  // Short waits, so that a cancel is noticed within one of them.
+  constexpr std::chrono::milliseconds kSlice(50);
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (request.WaitFinished(std::clamp(left, std::chrono::milliseconds(0), kSlice))) return net::WaitResult::Finished;
+    if (cancelled_ && cancelled_->load()) return net::WaitResult::Quiet;
+    if (std::chrono::steady_clock::now() >= end) return net::WaitResult::Quiet;
   }
-  ~MessageSpy() override { QCoreApplication::instance()->removeEventFilter(this); }
-  bool sawMessage = false;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != &loop_ && watched != &quiet_ && event->type() != QEvent::DeferredDelete && !sawMessage) {
-      sawMessage = true;
-      loop_.quit();  // after this event has been handled
-    }
-    return false;
-  }
-
- private:
-  QEventLoop& loop_;
-  QTimer& quiet_;
-};
-
-}  // namespace
-
-net::WaitResult WindowRequestWait::WaitOnce(net::PendingRequest& request, std::chrono::milliseconds timeout) {
-  if (request.Finished()) return net::WaitResult::Finished;
-  QEventLoop loop;
-  QTimer quiet;
-  quiet.setSingleShot(true);
-  QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
-  request.SetWake([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-  bool message = false;
-  if (!request.Finished()) {
-    MessageSpy spy(loop, quiet);
-    quiet.start(timeout);
-    loop.exec();
-    message = spy.sawMessage;
-  }
-  request.SetWake({});
-  if (request.Finished()) return net::WaitResult::Finished;
-  return message ? net::WaitResult::Message : net::WaitResult::Quiet;
 }
 
 }  // namespace heduo::gui

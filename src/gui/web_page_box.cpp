@@ -1,7 +1,6 @@
 #include "gui/web_page_box.h"
 
 #include "net/web_fetch.h"
-#include "gui/lookup_runner.h"
 #include "gui/qt_text.h"
 #include "services/knowledge_site.h"
 
@@ -50,16 +49,13 @@ Fetched fetch(const std::string& url, int timeoutSeconds, const std::atomic<bool
 
 }  // namespace
 
-WebPageBox::WebPageBox(std::string host, QWidget* parent)
-    : QTextBrowser(parent), host_(std::move(host)), runner_(new LookupRunner({}, this)) {
+WebPageBox::WebPageBox(std::string host, QWidget* parent) : QTextBrowser(parent), host_(std::move(host)) {
   setOpenLinks(false);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
     openAddress(address_.isValid() ? address_.resolved(link) : link);
   });
   if (host_.empty()) setPlainText(qs(services::NoSiteLine()));
 }
-
-WebPageBox::~WebPageBox() = default;
 
 void WebPageBox::openPath(std::string_view path) {
   if (host_.empty()) {
@@ -75,14 +71,13 @@ void WebPageBox::openAddress(const QUrl& url) {
   if (!url.isValid() || (scheme != "http" && scheme != "https")) return;
   address_ = url;
   loading_ = true;
-  const int request = ++request_;
+  fetch_.cancel();  // its page is no longer wanted
   setPlainText("正在打开 " + url.toDisplayString() + " ……");
   const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
   const int timeout = timeoutSeconds_;
-  runner_->run<Fetched>(
-      this, [address, timeout](const std::atomic<bool>* cancel) { return fetch(address, timeout, cancel); },
-      [this, request, url](const Fetched& f) {
-        if (request != request_) return;  // a newer page was asked for meanwhile
+  fetch_ = tasks_.run(
+      this, [address, timeout](const TaskToken& task) { return fetch(address, timeout, task.flag()); },
+      [this, url](const Fetched& f) {
         loading_ = false;
         if (f.ok) {
           setHtml(QString::fromUtf8(f.html));

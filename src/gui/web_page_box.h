@@ -1,6 +1,7 @@
 // A web page box: shows pages of the knowledge site as rich text. Pages are
-// fetched on a worker thread and handed back to the GUI thread; links on a
-// page open in the box. Without a configured site the box shows one line
+// fetched by a background task and handed back to the GUI thread (a newer
+// page asked for cancels the fetch of the older one); links on a page open
+// in the box. Without a configured site the box shows one line
 // saying so and fetches nothing.
 #pragma once
 
@@ -9,16 +10,15 @@
 #include <string>
 #include <string_view>
 
-namespace heduo::gui {
+#include "gui/background_tasks.h"
 
-class LookupRunner;
+namespace heduo::gui {
 
 class WebPageBox : public QTextBrowser {
   Q_OBJECT
  public:
   // host: the knowledge site as configured ("" when none).
   explicit WebPageBox(std::string host, QWidget* parent = nullptr);
-  ~WebPageBox() override;
 
   bool siteConfigured() const { return !host_.empty(); }
   // Shows the site's page at `path`; without a site, the one line.
@@ -49,10 +49,10 @@ class WebPageBox : public QTextBrowser {
   std::string pendingPath_;
   bool pending_ = false;
   QUrl address_;
-  LookupRunner* runner_ = nullptr;
-  int request_ = 0;  // number of the newest fetch; older answers are dropped
   bool loading_ = false;
   int timeoutSeconds_ = 30;
+  TaskHandle fetch_;  // the newest fetch; an older one is cancelled
+  BackgroundTasks tasks_;
 };
 
 }  // namespace heduo::gui

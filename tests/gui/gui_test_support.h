@@ -25,8 +25,9 @@ class RecordingDialogs : public gui::Dialogs {
   void inform(const QString& caption, const QString& text, Icon icon) override {
     messages.push_back({caption, text, icon});
   }
-  bool ask(const QString& caption, const QString& text) override {
-    questions.push_back({caption, text, Icon::Question});
+  using gui::Dialogs::ask;
+  bool ask(const QString& caption, const QString& text, Icon icon) override {
+    questions.push_back({caption, text, icon});
     return answer;
   }
   std::vector<Message> messages, questions;

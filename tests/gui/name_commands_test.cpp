@@ -143,10 +143,9 @@ class NameCommandsTest : public QObject {
     w().resultModel()->flush();
   }
   void listCombination(const std::vector<GbkText>& names) {
-    QVector<gui::DetailRowModel::Entry> rows;
-    for (std::size_t i = 0; i < names.size(); ++i)
-      rows.push_back(gui::DetailRowModel::entryOf(engine::MakeDetailedName(static_cast<int>(i) + 1, names[i])));
-    w().combinationPage()->model()->append(rows);
+    generate::DetailRowBlock block;
+    for (std::size_t i = 0; i < names.size(); ++i) block.Add(engine::MakeDetailedName(static_cast<int>(i) + 1, names[i]));
+    w().combinationPage()->model()->appendBlock(std::move(block));
   }
   void listPoetry(const std::vector<engine::DetailedName>& rows) {
     generate::DetailRowBlock block;

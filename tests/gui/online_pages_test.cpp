@@ -17,18 +17,24 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrlQuery>
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <fstream>
 
 #include "app/config_file.h"
 #include "engine/numerology.h"
 #include "gui/main_window.h"
 #include "gui_test_support.h"
 #include "gui/combination_page.h"
-#include "gui/detail_row_model.h"
+#include "gui/qt_text.h"
 #include "gui/lookup_pages.h"
 #include "gui/lookup_runner.h"
 #include "gui/fun_tools_page.h"
 #include "gui/lunar_clock_window.h"
+#include "gui/pages.h"
+#include "gui/poetry_row_model.h"
 #include "support/canned_server.h"
 
 namespace {
@@ -47,14 +53,20 @@ services::LookupSettings settingsFor(const std::string& host, int timeoutSeconds
 }
 
 // Counts ticks of a 10 ms timer on the GUI thread: the window is responsive
-// while the count goes up.
+// while the count goes up and no two ticks lie far apart.
 struct Heartbeat {
   Heartbeat() {
-    QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      ++ticks;
+      longestGapMs = std::max(longestGapMs, sinceLast.restart());
+    });
+    sinceLast.start();
     timer.start(10);
   }
   QTimer timer;
+  QElapsedTimer sinceLast;
   int ticks = 0;
+  qint64 longestGapMs = 0;
 };
 
 // A clock and a computer that the fun-tools page's lunar clock never uses
@@ -66,6 +78,29 @@ struct NoMachine : calendar::Machine {
   void SetLocalTime(const calendar::DateTime&) override {}
   void PowerOff() override {}
 };
+// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+long memoryKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  return 0;
+}
+
+// Row r of a list as the list shows it: the text of each column.
+QStringList shownRow(const QAbstractItemModel* model, int r) {
+  QStringList cells;
+  for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+  return cells;
+}
+
+// `count` distinct Chinese characters GBK holds, from U+4E00 on, every
+// `step`th (3,000 need a step below 7 to stay among the Chinese characters).
+QString distinctCharacters(int count, ushort step = 7) {
+  QString chars;
+  for (ushort cp = 0x4E00; chars.size() < count && cp <= 0x9FA5; cp += step)
+    if (gbk::FromUtf8(QString(QChar(cp)).toStdString())) chars += QChar(cp);
+  return chars;
+}
 
 }  // namespace
 
@@ -77,6 +112,8 @@ class OnlinePagesTest : public QObject {
   void combinationCleansTypedText();
   void combinationRunStaysResponsiveAndIgnoresASecondStart();
   void combinationPageGoesAwayDuringARun();
+  void combinationRefusesThreeThousandPastedCharacters();
+  void combinationAtTheLimitStaysResponsive();
 
   void toolPagesShowTheirAnswers();
   void slowServiceEndsInFixedPartsWhileTheWindowRuns();
@@ -104,13 +141,14 @@ void OnlinePagesTest::combinationListsEveryPairAndReenablesGenerate() {
   QCOMPARE(spy.at(1).at(0).toBool(), false);
   QCOMPARE(page.model()->rowCount(), 441);
   QCOMPARE(page.listView()->model(), page.model());
-  QCOMPARE(page.model()->row(0)[0], QString("1"));
-  QCOMPARE(page.model()->row(0)[1], QString("王圣圣"));
-  QCOMPARE(page.model()->row(1)[1], QString("王圣诚"));
-  QCOMPARE(page.model()->row(440)[0], QString("441"));
+  QCOMPARE(shownRow(page.model(), 0)[0], QString("1"));
+  QCOMPARE(shownRow(page.model(), 0)[1], QString("王圣圣"));
+  QCOMPARE(shownRow(page.model(), 1)[1], QString("王圣诚"));
+  QCOMPARE(shownRow(page.model(), 440)[0], QString("441"));
   // Every column filled as the engine fills it.
-  const auto expected = gui::DetailRowModel::fromDetailRow(engine::MakeNameDetailRow(2, G("王圣诚")));
-  QCOMPARE(page.model()->row(1), expected);
+  QStringList expected;
+  for (const GbkText& cell : engine::MakeNameDetailRow(2, G("王圣诚"))) expected << gui::qs(cell);
+  QCOMPARE(shownRow(page.model(), 1), expected);
 }
 
 void OnlinePagesTest::combinationCleansTypedText() {
@@ -121,7 +159,7 @@ void OnlinePagesTest::combinationCleansTypedText() {
   // The line break typed in the box is CR LF for the extraction and stays.
   QCOMPARE(page.charactersBox()->toPlainText(), QString("浩然\n"));
   QStringList names;
-  for (int r = 0; r < page.model()->rowCount(); ++r) names << page.model()->row(r)[1];
+  for (int r = 0; r < page.model()->rowCount(); ++r) names << shownRow(page.model(), r)[1];
   QCOMPARE(names, QStringList({"王浩浩", "王浩然", "王然浩", "王然然"}));
 
   // The next run starts from an empty list.
@@ -129,7 +167,7 @@ void OnlinePagesTest::combinationCleansTypedText() {
   page.start(G("李"));
   QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 20000);
   QCOMPARE(page.model()->rowCount(), 1);
-  QCOMPARE(page.model()->row(0)[1], QString("李宇宇"));
+  QCOMPARE(shownRow(page.model(), 0)[1], QString("李宇宇"));
 
   page.charactersBox()->setPlainText("abc 123");
   page.start(G("王"));
@@ -140,11 +178,8 @@ void OnlinePagesTest::combinationCleansTypedText() {
 
 void OnlinePagesTest::combinationRunStaysResponsiveAndIgnoresASecondStart() {
   // 300 characters: 90,000 rows.
-  QString chars;
-  for (ushort cp = 0x4E00; chars.size() < 300; cp += 7)
-    if (gbk::FromUtf8(QString(QChar(cp)).toStdString())) chars += QChar(cp);
   gui::CombinationPage page;
-  page.charactersBox()->setPlainText(chars);
+  page.charactersBox()->setPlainText(distinctCharacters(300));
   QSignalSpy spy(&page, &gui::CombinationPage::runningChanged);
   Heartbeat heartbeat;
   page.start(G("王"));
@@ -152,20 +187,95 @@ void OnlinePagesTest::combinationRunStaysResponsiveAndIgnoresASecondStart() {
   QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 60000);
   QCOMPARE(spy.count(), 2);
   QCOMPARE(page.model()->rowCount(), 90000);
-  QVERIFY(page.model()->row(0)[1].startsWith("王"));
+  QVERIFY(shownRow(page.model(), 0)[1].startsWith("王"));
   QVERIFY(heartbeat.ticks > 0);
 }
 
 void OnlinePagesTest::combinationPageGoesAwayDuringARun() {
-  QString chars;
-  for (ushort cp = 0x4E00; chars.size() < 300; cp += 7)
-    if (gbk::FromUtf8(QString(QChar(cp)).toStdString())) chars += QChar(cp);
   auto page = std::make_unique<gui::CombinationPage>();
-  page->charactersBox()->setPlainText(chars);
+  page->charactersBox()->setPlainText(distinctCharacters(300));
   page->start(G("王"));
   QTest::qWait(5);
-  page.reset();  // stops the worker; queued rows for the page are dropped
+  QElapsedTimer clock;
+  clock.start();
+  page.reset();  // stops the run; queued rows for the page are dropped
+  QVERIFY(clock.elapsed() < 1000);
   QTest::qWait(50);
+}
+
+void OnlinePagesTest::combinationRefusesThreeThousandPastedCharacters() {
+  QTemporaryDir dir;
+  test::WindowRig rig(dir.path() + "/data-folder");
+  gui::MainWindow& w = rig.open();
+  QVERIFY(w.openStore());
+  w.show();
+  rig.child<QLineEdit>("编辑框_姓1")->setText("王");
+  auto* box = rig.child<QPlainTextEdit>("编辑框名字");
+  const QString pasted = distinctCharacters(3000, 5);
+  QCOMPARE(pasted.size(), 3000);
+  box->setPlainText("复制来的：" + pasted + "\nabc");
+  w.tabs()->setCurrentIndex(gui::MainWindow::PageCombination);
+  auto* page = w.findChild<gui::CombinationPage*>();
+  QVERIFY(page);
+  QSignalSpy runs(page, &gui::CombinationPage::runningChanged);
+  Heartbeat heartbeat;
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(w.generateButton(), Qt::LeftButton);
+  const qint64 click = clock.elapsed();
+  QTest::qWait(300);
+  // Nothing runs: the line under the list says why, at once.
+  QVERIFY2(click < 500, qPrintable(QString::number(click)));
+  QCOMPARE(runs.count(), 0);
+  QVERIFY(w.generateButton()->isEnabled());
+  QCOMPARE(rig.child<QTreeView>("组合模式_超级列表框")->model()->rowCount(), 0);
+  QCOMPARE(box->toPlainText(), "复制来的：" + pasted + "\n");  // the cleaned text, as for any run
+  auto* line = rig.child<QLabel>("组合模式_提示行");
+  QVERIFY(line->isVisible());
+  QVERIFY2(line->text().startsWith("用于组合的汉字太多：共 3005 个字"), qPrintable(line->text()));
+  QVERIFY2(line->text().contains("1000000 个名字的上限"), qPrintable(line->text()));
+  QVERIFY(heartbeat.ticks >= 10);
+  QVERIFY2(heartbeat.longestGapMs < 500, qPrintable(QString::number(heartbeat.longestGapMs)));
+  // With HEDUO_SCREENSHOTS set to a folder, a picture of the page now.
+  if (const QString folder = qEnvironmentVariable("HEDUO_SCREENSHOTS"); !folder.isEmpty())
+    QVERIFY(w.grab().save(folder + "/combination-too-many.png"));
+
+  // A text within the limit runs, and the line goes.
+  box->setPlainText("ab浩c然");
+  QTest::mouseClick(w.generateButton(), Qt::LeftButton);
+  QVERIFY(!line->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(w.generateButton()->isEnabled(), 20000);
+  QCOMPARE(rig.child<QTreeView>("组合模式_超级列表框")->model()->rowCount(), 4);
+}
+
+void OnlinePagesTest::combinationAtTheLimitStaysResponsive() {
+  // 1,000 characters: the longest run, a million rows, arriving in batches
+  // while the GUI thread goes on, held compactly.
+  auto page = std::make_unique<gui::CombinationPage>();
+  page->show();
+  page->charactersBox()->setPlainText(distinctCharacters(1000));
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from here
+  const long before = memoryKiB("VmRSS:");
+  Heartbeat heartbeat;
+  QElapsedTimer clock;
+  clock.start();
+  page->start(G("王"));
+  QVERIFY(page->running());
+  QVERIFY(page->messageLine()->isHidden());
+  QTRY_VERIFY_WITH_TIMEOUT(!page->running(), 120000);
+  const qint64 took = clock.elapsed();
+  QCOMPARE(page->model()->rowCount(), 1'000'000);
+  QCOMPARE(shownRow(page->model(), 999'999)[0], QString("1000000"));
+  const long grewKiB = memoryKiB("VmHWM:") - before;
+  QVERIFY2(grewKiB < 300 * 1024, qPrintable(QString::number(grewKiB)));
+  // The GUI thread went on all along: ticks came at least ten a second,
+  // never a second apart.
+  QVERIFY2(heartbeat.ticks >= took / 100, qPrintable(QString("%1 ticks in %2 ms").arg(heartbeat.ticks).arg(took)));
+  QVERIFY2(heartbeat.longestGapMs < 1000, qPrintable(QString::number(heartbeat.longestGapMs)));
+  if (const QString folder = qEnvironmentVariable("HEDUO_SCREENSHOTS"); !folder.isEmpty()) {
+    page->listView()->scrollToBottom();
+    QVERIFY(page->grab().save(folder + "/combination-million.png"));
+  }
 }
 
 void OnlinePagesTest::toolPagesShowTheirAnswers() {

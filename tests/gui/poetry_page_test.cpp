@@ -30,12 +30,15 @@ using namespace heduo;
 // Answers questions with a fixed answer and keeps every message.
 class RecordingDialogs : public gui::Dialogs {
  public:
+  using gui::Dialogs::ask;
   void inform(const QString& caption, const QString& text, Icon) override { messages << caption + "|" + text; }
-  bool ask(const QString& caption, const QString& text) override {
+  bool ask(const QString& caption, const QString& text, Icon icon) override {
     questions << caption + "|" + text;
+    questionIcons << icon;
     return answer;
   }
   QStringList messages, questions;
+  QList<Icon> questionIcons;
   bool answer = false;
 };
 
@@ -97,7 +100,11 @@ class PoetryPageTest : public QObject {
     other.start(50);
     QElapsedTimer check;
     check.start();
-    QVERIFY(!window.serviceLink()->startupCheck());
+    QSignalSpy checked(window.serviceLink(), &gui::ServiceLink::startupChecked);
+    window.serviceLink()->startupCheck();
+    QVERIFY(check.elapsed() < 500);  // the check runs on the link's thread
+    QVERIFY(checked.wait(10000));
+    QCOMPARE(checked.at(0).at(0).toBool(), false);
     const qint64 took = check.elapsed();
     QVERIFY2(took < 4500, QByteArray::number(took));
     QVERIFY2(ticks >= 10, QByteArray::number(ticks));  // the window's events went on
@@ -106,7 +113,9 @@ class PoetryPageTest : public QObject {
     QVERIFY(!window.serviceLink()->clockTimer().isActive());
 
     // The tray's "软件更新" with the service down: no update question.
+    QSignalSpy updated(window.serviceLink(), &gui::ServiceLink::updateChecked);
     window.serviceLink()->checkForUpdate(true);
+    QVERIFY(updated.wait(10000));
     QVERIFY(dialogs.questions.isEmpty());
     window.shutdown();
   }
@@ -115,28 +124,40 @@ class PoetryPageTest : public QObject {
     test::LocalService local(db_);
     RecordingDialogs dialogs;
     gui::ServiceLink link(local.Settings(), dialogs);
-    QVERIFY(link.startupCheck());
+    QSignalSpy checked(&link, &gui::ServiceLink::startupChecked);
+    QSignalSpy updated(&link, &gui::ServiceLink::updateChecked);
+    link.startupCheck();
+    QVERIFY(checked.wait(10000));
+    QCOMPARE(checked.at(0).at(0).toBool(), true);
     QVERIFY(link.clockTimer().isActive());
+    QVERIFY(updated.wait(10000));
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(dialogs.questions.size(), 1);  // the fixture names version 9.9
 
     gui::PoetryPage page(link, dialogs);
     page.show();
+    QSignalSpy loaded(&page, &gui::PoetryPage::loadFinished);
     page.findChild<QPushButton*>("超级按钮_唐")->click();
     QCOMPARE(page.currentDynasty(), QString("6"));
+    QVERIFY(page.loading());
+    QVERIFY(loaded.wait(10000));
     QCOMPARE(page.poetsModel()->rowCount(), 4);
     QCOMPARE(page.poetsModel()->item(0, 1)->text(), QString("李白"));
     QCOMPARE(page.poetsModel()->item(3, 1)->text(), QString("孟浩然"));
     page.openPoet(0);
+    QVERIFY(loaded.wait(10000));
     QCOMPARE(page.titlesModel()->rowCount(), 3);
     QCOMPARE(page.titlesModel()->item(0, 0)->text(), QString("1"));
     QCOMPARE(page.titlesModel()->item(2, 1)->text(), QString("客中作'其二"));
     page.openTitle(2);
+    QVERIFY(loaded.wait(10000));
     QCOMPARE(page.poemBox()->toPlainText(), QString("兰陵美酒郁金香，玉碗盛来琥珀光。"));
     // Another dynasty: its poets replace the list, the titles stay.
     page.loadDynasty(9);
+    QVERIFY(loaded.wait(10000));
     QCOMPARE(page.poetsModel()->rowCount(), 0);
     QCOMPARE(page.titlesModel()->rowCount(), 3);
+    QCOMPARE(loaded.count(), 4);
 
     page.poemBox()->setPlainText("床前明月光");
     generate::ElementPools pools;
@@ -176,6 +197,67 @@ class PoetryPageTest : public QObject {
     QVERIFY(std::filesystem::file_size(pdf) > 1000);
   }
 
+  // A load shows the progress window and hides the window of the page while
+  // the service is asked, the window handling its events meanwhile; a
+  // second load asked for then is ignored.
+  void aLoadShowsTheProgressWindowUntilTheAnswerIsIn() {
+    test::SilentPort slow;  // answers nothing: the load waits its time-out
+    net::ServiceSettings settings;
+    settings.baseAddress = slow.BaseAddress();
+    settings.timeoutSeconds = 1;
+    RecordingDialogs dialogs;
+    gui::ServiceLink link(settings, dialogs);
+    QWidget main;
+    auto* page = new gui::PoetryPage(link, dialogs, &main);
+    main.show();
+    QSignalSpy loaded(page, &gui::PoetryPage::loadFinished);
+    QElapsedTimer clock;
+    clock.start();
+    page->loadDynasty(6);
+    QVERIFY(clock.elapsed() < 500);  // the click returns at once
+    QVERIFY(page->loading());
+    QVERIFY(!main.isVisible());
+    const auto splashes = [] {
+      int n = 0;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "ProgressSplash" && w->isVisible()) ++n;
+      return n;
+    };
+    QCOMPARE(splashes(), 1);
+    page->loadDynasty(9);  // ignored while the first load runs
+    QCOMPARE(page->currentDynasty(), QString("6"));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(loaded.count(), 1);
+    QVERIFY(!page->loading());
+    QVERIFY(main.isVisible());
+    QTRY_COMPARE(splashes(), 0);
+    QCOMPARE(page->poetsModel()->rowCount(), 0);  // the silent service gave no poets
+  }
+
+  // Going away with a request under way: the request stops at once (not at
+  // its time-out), the progress window closes, nothing is shown any more.
+  void goingAwayDuringALoadStopsItsRequest() {
+    test::SilentPort slow;
+    net::ServiceSettings settings;
+    settings.baseAddress = slow.BaseAddress();
+    settings.timeoutSeconds = 60;
+    RecordingDialogs dialogs;
+    auto link = std::make_unique<gui::ServiceLink>(settings, dialogs);
+    auto page = std::make_unique<gui::PoetryPage>(*link, dialogs);
+    page->show();
+    page->loadDynasty(6);
+    QVERIFY(page->loading());
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    page.reset();
+    link.reset();
+    QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+    QTest::qWait(20);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      QVERIFY(!(w->objectName() == "ProgressSplash" && w->isVisible()));
+  }
+
   void updateQuestionAndPage() {
     test::LocalService local(db_);
     UrlCatcher catcher;
@@ -183,11 +265,16 @@ class PoetryPageTest : public QObject {
     RecordingDialogs dialogs;
     gui::ServiceLink link(local.Settings(), dialogs);
     QSignalSpy quit(&link, &gui::ServiceLink::quitRequested);
+    QSignalSpy updated(&link, &gui::ServiceLink::updateChecked);
     link.checkForUpdate(true);  // No
+    QVERIFY(updated.wait(10000));
     QCOMPARE(dialogs.questions, QStringList{"提示|版本不是最新版本，是否要更新"});
+    // The question carries the information icon, not the question mark.
+    QCOMPARE(dialogs.questionIcons, QList<gui::Dialogs::Icon>{gui::Dialogs::Icon::Information});
     QCOMPARE(quit.count(), 0);
     dialogs.answer = true;
     link.checkForUpdate(true);
+    QVERIFY(updated.wait(10000));
     QCOMPARE(catcher.opened, QStringList{"https://heduo.invalid/up"});
     QCOMPARE(quit.count(), 1);
     QDesktopServices::unsetUrlHandler("https");

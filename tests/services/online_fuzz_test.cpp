@@ -114,8 +114,13 @@ TEST(OnlineFuzz, RandomTextsThroughEveryParser) {
     // A lone CR or LF among the pairs or in the family name can make a CR LF
     // inside a line.
     if ((pairText + a).find_first_of("\r\n") == std::string::npos) {
-      ASSERT_EQ(plan.candidates.size(), chars * chars);
-      for (const auto& c : plan.candidates) ASSERT_EQ(c.substr(0, a.size()), a);
+      std::vector<GbkText> candidates;
+      generate::VisitCombinationCandidates(plan, [&](std::string_view c) {
+        candidates.emplace_back(c);
+        return true;
+      });
+      ASSERT_EQ(candidates.size(), chars * chars);
+      for (const auto& c : candidates) ASSERT_EQ(c.substr(0, a.size()), a);
     }
   }
 }

@@ -46,6 +46,18 @@ struct BirthTexts {
 std::vector<ReportLine> BuildNameReport(std::string_view subject, const BirthTexts& birth,
                                         store::LocalStore& store);
 
+// What a list knows of its name beyond the text.
+struct NameFacts {
+  // How many characters the family name has; 0: engine::FamilyNameChars
+  // decides. The readings line reads the family name as one (曾 zeng).
+  int surnameChars = 0;
+  // A name from the classics: the line it was taken from, shown under the
+  // readings as 出处： 《title》 poet：line (nothing when the line is empty).
+  GbkText sourceLine, sourceTitle, sourcePoet;
+};
+std::vector<ReportLine> BuildNameReport(std::string_view subject, const BirthTexts& birth,
+                                        store::LocalStore& store, const NameFacts& facts);
+
 // The moment the birth boxes describe, as the report and the birth-chart
 // window read it: year年month月day日hour时minute分.
 GbkText BirthMomentText(const BirthTexts& birth);

@@ -13,6 +13,9 @@
 //   纳兰性德 → 12 清; 千家诗 by the dynasty before each poet's name, 不详 (14)
 //   when it has none.
 //
+// Each poem also keeps the book it came from (PoemBook, column book), which
+// the search of names from the classics selects by.
+//
 // A poem already imported (same dynasty, poet, title and text) is skipped.
 #include <opencc.h>
 #include <sqlite3.h>
@@ -94,13 +97,16 @@ class Importer {
  public:
   Importer(sqlite3* db, const Converter& t2s) : db_(db), t2s_(t2s) {
     sqlite3_prepare_v2(db, "INSERT INTO zuo (zuo, z_id, n_id) VALUES (?1, ?2, ?3)", -1, &insertPoet_, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO poem (title, content, id1, id2) VALUES (?1, ?2, ?3, ?4)", -1, &insertPoem_,
-                       nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO poem (title, content, id1, id2, book) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                       &insertPoem_, nullptr);
   }
   ~Importer() {
     sqlite3_finalize(insertPoet_);
     sqlite3_finalize(insertPoem_);
   }
+
+  // The book of the poems Add imports from now on.
+  void SetBook(heduo::server::PoemBook book) { book_ = book; }
 
   void Add(int dynasty, const std::string& rawAuthor, const std::string& rawTitle,
            const std::vector<std::string>& rawLines) {
@@ -127,6 +133,7 @@ class Importer {
     sqlite3_bind_text(insertPoem_, 2, content.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(insertPoem_, 3, dynasty);
     sqlite3_bind_int64(insertPoem_, 4, poet);
+    sqlite3_bind_int(insertPoem_, 5, static_cast<int>(book_));
     sqlite3_step(insertPoem_);
     sqlite3_reset(insertPoem_);
     ++stats.poems;
@@ -156,6 +163,7 @@ class Importer {
   sqlite3_stmt* insertPoem_ = nullptr;
   std::map<std::pair<int, std::string>, long long> poets_;
   std::unordered_set<std::size_t> seen_;
+  heduo::server::PoemBook book_ = heduo::server::PoemBook::Unknown;
 };
 
 std::string Str(const json& j, const char* key) {
@@ -238,36 +246,48 @@ void ImportAll(const fs::path& dist, Importer& im) {
       if (p.is_object()) fn(p);
   };
 
+  using heduo::server::PoemBook;
+  im.SetBook(PoemBook::Shijing);
   each(dist / "shijing" / "shijing.json",
        [&](const json& p) { im.Add(XianQin, "", Str(p, "title"), Lines(p, {"content", "paragraphs"})); });
+  im.SetBook(PoemBook::Chuci);
   each(dist / "chuci" / "chuci.json", [&](const json& p) {
     im.Add(XianQin, Str(p, "author"), Str(p, "title"), Lines(p, {"content", "paragraphs"}));
   });
+  im.SetBook(PoemBook::CaoCao);
   each(dist / "caocaoshiji" / "caocao.json",
        [&](const json& p) { im.Add(Han, "曹操", Str(p, "title"), Lines(p, {"paragraphs", "content"})); });
+  im.SetBook(PoemBook::QuanTangShi);
   for (const auto& f : Numbered(dist / "quantangshi", "poet.tang."))
     each(f, [&](const json& p) { im.Add(Tang, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
+  im.SetBook(PoemBook::Huajianji);
   for (const auto& f : Numbered(dist / "wudaishici" / "huajianji", "huajianji-")) {
     if (f.filename().string().find("preface") != std::string::npos) continue;
     each(f, [&](const json& p) { im.Add(Tang, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
   }
+  im.SetBook(PoemBook::NanTang);
   each(dist / "wudaishici" / "nantang" / "poetrys.json", [&](const json& p) {
     const auto text = Lines(p, {"paragraphs"});
     const std::string title = Str(p, "title");
     im.Add(Tang, Str(p, "author"), title.empty() ? TuneTitle(Str(p, "rhythmic"), text) : title, text);
   });
+  im.SetBook(PoemBook::QuanSongShi);
   for (const auto& f : Numbered(dist / "quantangshi", "poet.song."))
     each(f, [&](const json& p) { im.Add(Song, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
+  im.SetBook(PoemBook::SongCi);
   for (const auto& f : Numbered(dist / "songci", "ci.song."))
     each(f, [&](const json& p) {
       const auto text = Lines(p, {"paragraphs"});
       im.Add(Song, Str(p, "author"), TuneTitle(Str(p, "rhythmic"), text), text);
     });
+  im.SetBook(PoemBook::YuanQu);
   each(dist / "yuanqu" / "yuanqu.json",
        [&](const json& p) { im.Add(Yuan, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
+  im.SetBook(PoemBook::Nalan);
   for (const auto& f : Numbered(dist / "nalanxingde", ""))
     each(f, [&](const json& p) { im.Add(Qing, Str(p, "author"), Str(p, "title"), Lines(p, {"para", "paragraphs"})); });
 
+  im.SetBook(PoemBook::Qianjiashi);
   if (Load(dist / "mengxue" / "qianjiashi.json", j) && j.is_object() && j.contains("content")) {
     ++im.stats.files;
     const json book = j;

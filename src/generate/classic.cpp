@@ -89,6 +89,10 @@ TickResult ClassicTick(const ClassicOptions& o, std::string_view surname, genera
     if (o.useFixed) (o.fixedPosition == FixedPosition::FirstGiven ? first : second) = o.fixedChar;
     r.name = GbkText(surname) + first + second;
   }
+  if (o.filters.Any() && !o.filters.Passes(r.name, static_cast<int>(surname.size() / 2))) {
+    r.outcome = TickOutcome::Filtered;
+    return r;
+  }
   r.label = engine::ScoreLabel(engine::ScoreName(r.name));
   if (o.useThreshold && o.threshold >= LabelScore(r.label) - 1e-7) {
     r.outcome = TickOutcome::BelowThreshold;

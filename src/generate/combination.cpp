@@ -108,6 +108,12 @@ CombinationPlan PlanCombination(std::string_view boxText, std::string_view surna
   return plan;
 }
 
+CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname, const NameFilters& filters) {
+  CombinationPlan plan = PlanCombination(boxText, surname);
+  KeepPassing(plan.candidates, static_cast<int>(surname.size() / 2), filters);
+  return plan;
+}
+
 std::size_t ComputeCombinationRows(const std::vector<GbkText>& candidates, std::size_t batchSize,
                                    const std::function<void(std::vector<engine::NameDetailRow>&&)>& sink,
                                    const std::atomic<bool>* cancel) {

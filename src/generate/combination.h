@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/name_filters.h"
 #include "engine/gbk_text.h"
 #include "engine/numerology.h"
 
@@ -48,6 +49,8 @@ struct CombinationPlan {
 };
 // Both steps of a click: extract, then build the candidates.
 CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname);
+// The same, keeping only the candidates the quality filters pass (in order).
+CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname, const NameFilters& filters);
 
 // Computes the detail row of every candidate in order (row numbers from 1)
 // and hands them to `sink` in batches of at most batchSize rows. Stops

@@ -53,6 +53,13 @@ std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view su
   return PoetryCandidates(PoetryCandidateChars(pools), surname);
 }
 
+std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools,
+                                      const NameFilters& filters) {
+  std::vector<GbkText> names = PreparePoetryRun(poem, surname, pools);
+  KeepPassing(names, static_cast<int>(surname.size() / 2), filters);
+  return names;
+}
+
 void DetailRowBlock::Reserve(std::size_t rows, std::size_t bytesPerRow) {
   text_.reserve(rows * bytesPerRow);
   starts_.reserve(rows * kColumns + 1);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/name_filters.h"
 #include "generate/naming_state.h"
 #include "engine/gbk_text.h"
 #include "engine/numerology.h"
@@ -30,6 +31,9 @@ std::vector<GbkText> PoetryCandidates(std::string_view candidateChars, std::stri
 
 // One click: the poem into the pools, then the candidates.
 std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools);
+// The same, keeping only the candidates the quality filters pass (in order).
+std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools,
+                                      const NameFilters& filters);
 
 // Detailed rows in a compact form (one text buffer, cell offsets): a million
 // rows take about a hundred megabytes instead of several hundred.

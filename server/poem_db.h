@@ -30,10 +30,12 @@ inline constexpr int kMaxTitleRows = 200;
 // list and every poet's titles of the full collection fit.
 inline constexpr std::size_t kDefaultCacheBytes = 32 << 20;
 
-// The book of the package a poem was imported from (column poem.book): the
-// dynasty numbers alone cannot tell 宋诗 from 宋词 or 诗经 from 楚辞.
+// The book of the package a poem was imported from: the dynasty numbers
+// alone cannot tell 宋诗 from 宋词 or 诗经 from 楚辞. The import tool adds
+// the poems book by book, so each book is a range of rowids, which table
+// poem_book holds (book, first_poem, last_poem).
 enum class PoemBook : int {
-  Unknown = 0,  // a collection made before the column came
+  Unknown = 0,  // outside every range (or a collection made before the table came)
   Shijing = 1,       // 诗经
   Chuci = 2,         // 楚辞
   CaoCao = 3,        // 曹操诗集

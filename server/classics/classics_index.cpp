@@ -159,13 +159,30 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
     }
     while (sqlite3_step(q.stmt) == SQLITE_ROW) poets_[sqlite3_column_int64(q.stmt, 0)] = GbkColumn(q.stmt, 1);
   }
-  Statement q(d.db, "SELECT rowid, book, content FROM poem ORDER BY rowid");
+  // The books as ranges of rowids, in order.
+  std::vector<std::tuple<std::int64_t, std::int64_t, int>> books;  // first, last, book
+  {
+    Statement b(d.db, "SELECT first_poem, last_poem, book FROM poem_book ORDER BY first_poem");
+    if (!b.stmt) {
+      if (error)
+        *error = collection.string() + " does not mark the books of its poems (" + sqlite3_errmsg(d.db) +
+                 "): build it again with heduo-poem-import";
+      return false;
+    }
+    while (sqlite3_step(b.stmt) == SQLITE_ROW)
+      books.emplace_back(sqlite3_column_int64(b.stmt, 0), sqlite3_column_int64(b.stmt, 1),
+                         sqlite3_column_int(b.stmt, 2));
+  }
+  Statement q(d.db, "SELECT rowid, content FROM poem ORDER BY rowid");
   if (!q.stmt) {
-    if (error)
-      *error = collection.string() + " does not mark the books of its poems (" + sqlite3_errmsg(d.db) +
-               "): build it again with heduo-poem-import";
+    if (error) *error = collection.string() + ": " + sqlite3_errmsg(d.db);
     return false;
   }
+  std::size_t nextBook = 0;
+  auto bookOf = [&](std::int64_t rowid) {
+    while (nextBook < books.size() && std::get<1>(books[nextBook]) < rowid) ++nextBook;
+    return nextBook < books.size() && std::get<0>(books[nextBook]) <= rowid ? std::get<2>(books[nextBook]) : 0;
+  };
 
   // The best occurrence of every pair per source: not next to each other
   // (top bit), rowid, line; the smallest is the best.
@@ -182,10 +199,11 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   std::vector<std::pair<std::uint16_t, std::uint16_t>> found;  // (pool position, place in the line)
   int step;
   while ((step = sqlite3_step(q.stmt)) == SQLITE_ROW) {
-    const auto rowid = static_cast<std::uint64_t>(sqlite3_column_int64(q.stmt, 0));
-    const auto source = SourceOfBook(sqlite3_column_int(q.stmt, 1));
+    const std::int64_t row = sqlite3_column_int64(q.stmt, 0);
+    const auto rowid = static_cast<std::uint64_t>(row);
+    const auto source = SourceOfBook(bookOf(row));
     const std::size_t sources[2] = {bestOf(ClassicSource::All), source ? bestOf(*source) : kSources};
-    const GbkText text = GbkColumn(q.stmt, 2);
+    const GbkText text = GbkColumn(q.stmt, 1);
     const auto lines = LinesOf(text);
     for (std::size_t k = 0; k < lines.size() && k <= 0xFFFF; ++k) {
       found.clear();

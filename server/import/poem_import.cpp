@@ -13,8 +13,9 @@
 //   纳兰性德 → 12 清; 千家诗 by the dynasty before each poet's name, 不详 (14)
 //   when it has none.
 //
-// Each poem also keeps the book it came from (PoemBook, column book), which
-// the search of names from the classics selects by.
+// The poems of each book (PoemBook) are added one after the other; table
+// poem_book keeps the range of rowids of each, which the search of names
+// from the classics selects by.
 //
 // A poem already imported (same dynasty, poet, title and text) is skipped.
 #include <opencc.h>
@@ -97,16 +98,30 @@ class Importer {
  public:
   Importer(sqlite3* db, const Converter& t2s) : db_(db), t2s_(t2s) {
     sqlite3_prepare_v2(db, "INSERT INTO zuo (zuo, z_id, n_id) VALUES (?1, ?2, ?3)", -1, &insertPoet_, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO poem (title, content, id1, id2, book) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-                       &insertPoem_, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO poem (title, content, id1, id2) VALUES (?1, ?2, ?3, ?4)", -1, &insertPoem_,
+                       nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO poem_book (book, first_poem, last_poem) VALUES (?1, ?2, ?3)", -1,
+                       &insertBook_, nullptr);
   }
   ~Importer() {
     sqlite3_finalize(insertPoet_);
     sqlite3_finalize(insertPoem_);
+    sqlite3_finalize(insertBook_);
   }
 
-  // The book of the poems Add imports from now on.
-  void SetBook(heduo::server::PoemBook book) { book_ = book; }
+  // The book of the poems Add imports from now on; the rowids the book
+  // before took are recorded.
+  void SetBook(heduo::server::PoemBook book) {
+    if (firstOfBook_ > 0 && lastPoem_ >= firstOfBook_) {
+      sqlite3_bind_int(insertBook_, 1, static_cast<int>(book_));
+      sqlite3_bind_int64(insertBook_, 2, firstOfBook_);
+      sqlite3_bind_int64(insertBook_, 3, lastPoem_);
+      sqlite3_step(insertBook_);
+      sqlite3_reset(insertBook_);
+    }
+    book_ = book;
+    firstOfBook_ = lastPoem_ + 1;
+  }
 
   void Add(int dynasty, const std::string& rawAuthor, const std::string& rawTitle,
            const std::vector<std::string>& rawLines) {
@@ -133,9 +148,9 @@ class Importer {
     sqlite3_bind_text(insertPoem_, 2, content.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(insertPoem_, 3, dynasty);
     sqlite3_bind_int64(insertPoem_, 4, poet);
-    sqlite3_bind_int(insertPoem_, 5, static_cast<int>(book_));
     sqlite3_step(insertPoem_);
     sqlite3_reset(insertPoem_);
+    lastPoem_ = sqlite3_last_insert_rowid(db_);
     ++stats.poems;
     ++stats.perDynasty[dynasty];
   }
@@ -163,7 +178,9 @@ class Importer {
   sqlite3_stmt* insertPoem_ = nullptr;
   std::map<std::pair<int, std::string>, long long> poets_;
   std::unordered_set<std::size_t> seen_;
+  sqlite3_stmt* insertBook_ = nullptr;
   heduo::server::PoemBook book_ = heduo::server::PoemBook::Unknown;
+  long long firstOfBook_ = 0, lastPoem_ = 0;
 };
 
 std::string Str(const json& j, const char* key) {
@@ -301,6 +318,7 @@ void ImportAll(const fs::path& dist, Importer& im) {
       }
     }
   }
+  im.SetBook(PoemBook::Unknown);  // records the last book's range
 }
 
 bool Exec(sqlite3* db, const char* sql) {

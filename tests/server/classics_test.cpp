@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -44,29 +45,40 @@ TEST(ClassicsLines, EndAtBreaksAndAtTheMarksThatEndASentence) {
   }
 }
 
-// Every poem of a collection: (title, poet) -> its text (GBK), and the titles
-// of each book.
-struct Collection {
-  std::multimap<std::pair<GbkText, GbkText>, GbkText> poems;
-  std::map<int, std::set<GbkText>> titlesOfBook;
-};
-
-Collection ReadCollection(const std::filesystem::path& db) {
-  Collection c;
-  sqlite3* raw = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* q = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(raw, "SELECT title, zuo, content, book FROM poem JOIN zuo ON z_id = id2", -1, &q, nullptr),
-            SQLITE_OK);
-  auto text = [&](int col) { return gbk::Lit(reinterpret_cast<const char*>(sqlite3_column_text(q, col))); };
-  while (sqlite3_step(q) == SQLITE_ROW) {
-    c.poems.emplace(std::make_pair(text(0), text(1)), text(2));
-    c.titlesOfBook[sqlite3_column_int(q, 3)].insert(text(0));
+// A collection opened read-only for the checks.
+class Collection {
+ public:
+  explicit Collection(const std::filesystem::path& db) {
+    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db_,
+                                 "SELECT content FROM poem JOIN zuo ON z_id = id2 WHERE title = ?1 AND zuo = ?2 AND "
+                                 "(?3 = 0 OR EXISTS (SELECT 1 FROM poem_book WHERE book = ?3 AND "
+                                 "poem.rowid BETWEEN first_poem AND last_poem))",
+                                 -1, &find_, nullptr),
+              SQLITE_OK);
   }
-  sqlite3_finalize(q);
-  sqlite3_close(raw);
-  return c;
-}
+  ~Collection() {
+    sqlite3_finalize(find_);
+    sqlite3_close(db_);
+  }
+  // The line is one the collection holds under that title and poet, in a
+  // poem of that book (any book: 0).
+  bool Holds(const services::ClassicName& n, server::PoemBook book = server::PoemBook::Unknown) const {
+    const std::string title = U(n.title), poet = U(n.poet);
+    sqlite3_reset(find_);
+    sqlite3_bind_text(find_, 1, title.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(find_, 2, poet.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(find_, 3, static_cast<int>(book));
+    while (sqlite3_step(find_) == SQLITE_ROW)
+      if (engine::ContainsWholeChars(gbk::Lit(reinterpret_cast<const char*>(sqlite3_column_text(find_, 0))), n.line))
+        return true;
+    return false;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* find_ = nullptr;
+};
 
 // The given name's two characters stand in this order in the line; one
 // character twice only next to itself.
@@ -80,12 +92,6 @@ bool StandsInLine(const services::ClassicName& n, std::size_t surnameBytes) {
   return false;
 }
 
-// The line is one the collection holds under that title and poet.
-bool InCollection(const services::ClassicName& n, const Collection& c) {
-  const auto [from, to] = c.poems.equal_range({n.title, n.poet});
-  return std::any_of(from, to, [&](const auto& poem) { return engine::ContainsWholeChars(poem.second, n.line); });
-}
-
 class ClassicsIndex : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -95,7 +101,7 @@ class ClassicsIndex : public ::testing::Test {
     index_ = new server::classics::ClassicsIndex;
     std::string error;
     ASSERT_TRUE(index_->Build(db_, &error)) << error;
-    collection_ = new Collection(ReadCollection(db_));
+    collection_ = new Collection(db_);
   }
   static void TearDownTestSuite() {
     delete collection_;
@@ -131,7 +137,8 @@ TEST_F(ClassicsIndex, EveryNameStandsInItsLineUnderItsTitleAndPoet) {
   const std::map<ClassicSource, server::PoemBook> books = {{ClassicSource::Shijing, server::PoemBook::Shijing},
                                                            {ClassicSource::Chuci, server::PoemBook::Chuci},
                                                            {ClassicSource::Tangshi, server::PoemBook::QuanTangShi},
-                                                           {ClassicSource::Songci, server::PoemBook::SongCi}};
+                                                           {ClassicSource::Songci, server::PoemBook::SongCi},
+                                                           {ClassicSource::All, server::PoemBook::Unknown}};
   for (const ClassicSource source : services::kClassicSources)
     for (const generate::Sex sex : {generate::Sex::Male, generate::Sex::Female})
       for (const char* surname : {"王", "欧阳"}) {
@@ -144,12 +151,9 @@ TEST_F(ClassicsIndex, EveryNameStandsInItsLineUnderItsTitleAndPoet) {
           ASSERT_EQ(n.name.size(), surnameBytes + 4) << what;
           EXPECT_EQ(n.name.substr(0, surnameBytes), G(surname));
           EXPECT_TRUE(StandsInLine(n, surnameBytes)) << what;
-          EXPECT_TRUE(InCollection(n, *collection_)) << what;
+          EXPECT_TRUE(collection_->Holds(n, books.at(source))) << what;
           for (std::size_t i = surnameBytes; i < n.name.size(); i += 2)
             EXPECT_TRUE(engine::ContainsWholeChars(pool, n.name.substr(i, 2))) << what << ": not a name of this sex";
-          if (const auto book = books.find(source); book != books.end()) {
-            EXPECT_TRUE(collection_->titlesOfBook[static_cast<int>(book->second)].count(n.title)) << what;
-          }
           EXPECT_EQ(n.score, engine::ScoreNameValue(n.name, engine::BuiltInThreeTalentTable())) << what;
         }
       }
@@ -304,17 +308,16 @@ TEST(ClassicsPage, AnswersTheClientAndSaysWhatIsWrong) {
   EXPECT_NE(U(silent.problem).find("没有回答"), std::string::npos) << U(silent.problem);
 }
 
-// heduo-cli classics prints the page's rows; each is checked against the
-// collection.
-TEST(ClassicsCommand, EveryRowStandsInItsLineUnderItsTitleAndPoet) {
-  TempFolder folder;
-  test::WriteClassicsPackage(folder.Path() / "package");
-  const auto db = test::ImportPackage(folder.Path());
-  const Collection collection = ReadCollection(db);
-  test::LocalService service(db, server::LocalTimeText, server::ClassicsRoutes(db, server::kDefaultServicePath));
-  const std::string cli = std::string(HEDUO_CLI) + " --data-dir '" + (folder.Path() / "data").string() +
-                          "' --service " + service.BaseAddress() + " classics ";
+// The command heduo-cli classics against a service on the collection.
+std::string ClassicsCommand(const TempFolder& folder, const test::LocalService& service) {
+  return std::string(HEDUO_CLI) + " --data-dir '" + (folder.Path() / "data").string() + "' --service " +
+         service.BaseAddress() + " classics ";
+}
 
+// What heduo-cli classics --surname 王 --sex 女 --source 诗经 --count 20
+// prints: 20 rows of six columns, each name once, its two characters in
+// order in its line, the line in a poem of 诗经 under that title and poet.
+void CheckShijingRows(const std::string& cli, const TempFolder& folder, const Collection& collection) {
   const auto r = test::RunCommand(cli, "--surname 王 --sex 女 --source 诗经 --count 20", folder);
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = test::Lines(r.out);
@@ -331,9 +334,17 @@ TEST(ClassicsCommand, EveryRowStandsInItsLineUnderItsTitleAndPoet) {
     EXPECT_EQ(f[1].substr(0, 3), "【") << row;
     EXPECT_EQ(f[2].substr(0, 5), "wang ") << row;
     EXPECT_TRUE(StandsInLine(n, 2)) << row;
-    EXPECT_TRUE(InCollection(n, collection)) << row;
-    EXPECT_TRUE(collection.titlesOfBook.at(static_cast<int>(server::PoemBook::Shijing)).count(n.title)) << row;
+    EXPECT_TRUE(collection.Holds(n, server::PoemBook::Shijing)) << row;
   }
+}
+
+TEST(ClassicsCommand, EveryRowStandsInItsLineUnderItsTitleAndPoet) {
+  TempFolder folder;
+  test::WriteClassicsPackage(folder.Path() / "package");
+  const auto db = test::ImportPackage(folder.Path());
+  test::LocalService service(db, server::LocalTimeText, server::ClassicsRoutes(db, server::kDefaultServicePath));
+  const std::string cli = ClassicsCommand(folder, service);
+  CheckShijingRows(cli, folder, Collection(db));
 
   // Bad input is said before anything is sent; a silent service is a failure.
   for (const char* args : {"--surname 王 --sex 中", "--surname 王 --sex 男 --source 论语", "--surname Wang --sex 男",
@@ -344,6 +355,16 @@ TEST(ClassicsCommand, EveryRowStandsInItsLineUnderItsTitleAndPoet) {
   const auto silent = test::RunCommand(cli, "--surname 王 --sex 男", folder);
   EXPECT_EQ(silent.status, 1);
   EXPECT_NE(silent.err.find("没有回答"), std::string::npos) << silent.err;
+}
+
+// The same over a whole collection (./scripts/build-poems), when
+// HEDUO_POEMS_DB names one.
+TEST(ClassicsCommand, EveryRowOfTheWholeCollectionToo) {
+  const char* file = std::getenv("HEDUO_POEMS_DB");
+  if (!file) GTEST_SKIP() << "HEDUO_POEMS_DB names no collection";
+  TempFolder folder;
+  test::LocalService service(file, server::LocalTimeText, server::ClassicsRoutes(file, server::kDefaultServicePath));
+  CheckShijingRows(ClassicsCommand(folder, service), folder, Collection(file));
 }
 
 TEST(ClassicsAnswerText, ReadsBackWhatItWritesAndRefusesAnythingElse) {

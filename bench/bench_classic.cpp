@@ -61,7 +61,7 @@ BENCHMARK(BM_ClassicTickThreeCharacters);
 
 // Every option at once: both element restrictions, a fixed character and a
 // threshold, with a two-character family name.
-void BM_ClassicTickAllOptions(benchmark::State& state) {
+generate::ClassicOptions EveryOption() {
   generate::ClassicOptions o;
   o.sex = generate::Sex::Female;
   o.restrictSecond = o.restrictThird = true;
@@ -72,8 +72,10 @@ void BM_ClassicTickAllOptions(benchmark::State& state) {
   o.fixedPosition = generate::FixedPosition::SecondGiven;
   o.useThreshold = true;
   o.threshold = 90;
-  RunTicks(state, o, gbk::Lit("欧阳"));
+  return o;
 }
+
+void BM_ClassicTickAllOptions(benchmark::State& state) { RunTicks(state, EveryOption(), gbk::Lit("欧阳")); }
 BENCHMARK(BM_ClassicTickAllOptions);
 
 // The quality filters, every one on (a person's own list of two
@@ -103,13 +105,7 @@ void BM_ClassicTickThreeCharactersFiltered(benchmark::State& state) {
 BENCHMARK(BM_ClassicTickThreeCharactersFiltered);
 
 void BM_ClassicTickAllOptionsFiltered(benchmark::State& state) {
-  generate::ClassicOptions o;
-  o.sex = generate::Sex::Female;
-  o.restrictSecond = o.restrictThird = true;
-  o.secondElement = engine::Element::Water;
-  o.thirdElement = engine::Element::Wood;
-  o.useThreshold = true;
-  o.threshold = 90;
+  generate::ClassicOptions o = EveryOption();
   o.filters = AllFilters();
   RunTicks(state, o, gbk::Lit("欧阳"));
 }

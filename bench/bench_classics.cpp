@@ -65,8 +65,8 @@ void BM_ClassicsIndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassicsIndexBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-const char* const kSurnames[] = {"王", "李", "张", "欧阳", "司马", "诸葛", "单", "曾", "乐", "尉迟",
-                                 "禤", "爨", "东方", "令狐", "黄", "龚"};
+const char* const kSurnames[] = {"王", "李",   "张", "欧阳", "司马", "诸葛", "单", "曾",
+                                 "乐", "尉迟", "禤", "爨",   "东方", "令狐", "黄", "龚"};
 
 void BM_ClassicsAnswer(benchmark::State& state) {
   const auto& index = Index();
@@ -84,7 +84,8 @@ void BM_ClassicsAnswer(benchmark::State& state) {
       state.SkipWithError("the collection failed");
       return;
     }
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    slowest =
+        std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     names += found.size();
   }
   state.counters["slowest_ms"] = slowest;

@@ -9,13 +9,13 @@
 #include <optional>
 #include <tuple>
 
-#include "resources/resources.h"
-#include "server/poem_db.h"
+#include "engine/char_tables.h"
+#include "engine/surname_reading.h"
+#include "engine/text_ops.h"
 #include "generate/classic.h"
 #include "generate/name_filters.h"
-#include "engine/surname_reading.h"
-#include "engine/char_tables.h"
-#include "engine/text_ops.h"
+#include "resources/resources.h"
+#include "server/poem_db.h"
 
 namespace heduo::server::classics {
 namespace {
@@ -42,31 +42,51 @@ bool EndsLine(std::string_view piece) {
 // The source a book's poems belong to besides "all".
 std::optional<ClassicSource> SourceOfBook(int book) {
   switch (static_cast<PoemBook>(book)) {
-    case PoemBook::Shijing: return ClassicSource::Shijing;
-    case PoemBook::Chuci: return ClassicSource::Chuci;
-    case PoemBook::QuanTangShi: return ClassicSource::Tangshi;
-    case PoemBook::SongCi: return ClassicSource::Songci;
-    default: return std::nullopt;
+    case PoemBook::Shijing:
+      return ClassicSource::Shijing;
+    case PoemBook::Chuci:
+      return ClassicSource::Chuci;
+    case PoemBook::QuanTangShi:
+      return ClassicSource::Tangshi;
+    case PoemBook::SongCi:
+      return ClassicSource::Songci;
+    default:
+      return std::nullopt;
   }
 }
 
-struct Database {
-  sqlite3* db = nullptr;
-  ~Database() { sqlite3_close(db); }
-  bool Open(const std::filesystem::path& file, std::string* error) {
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
-      return true;
-    if (error) *error = file.string() + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+// A read-only connection to the collection that says what failed.
+class Reader {
+ public:
+  Reader(const std::filesystem::path& file, std::string* error) : file_(file), error_(error) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      Fail();
+  }
+  ~Reader() { sqlite3_close(db_); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // The prepared statement; null after a failure, which is said with
+  // `advice` added.
+  Statement Prepare(const char* sql, std::string_view advice = {}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (ok_ && sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail(advice);
+    return Statement(stmt, sqlite3_finalize);
+  }
+  // Says what failed; always false.
+  bool Fail(std::string_view advice = {}) {
+    ok_ = false;
+    if (error_) *error_ = file_.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open") + std::string(advice);
     return false;
   }
-};
 
-struct Statement {
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* stmt = nullptr;
+ private:
+  std::filesystem::path file_;
+  std::string* error_;
+  sqlite3* db_ = nullptr;
+  bool ok_ = true;
 };
 
 // A UTF-8 column as GBK (the collection holds only characters GBK has).
@@ -146,38 +166,24 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   particle_.assign(poolSize, 0);
   resources::ForEachTsvRow(resources::ClassicalParticlesTsv(), [&](std::string_view line) {
     const GbkText ch = gbk::Lit(resources::SplitTabs<1>(line)[0]);
-    if (ch.size() == 2 && position[CodeOf(ch, 0)] >= 0) particle_[static_cast<std::size_t>(position[CodeOf(ch, 0)])] = 1;
+    if (ch.size() == 2 && position[CodeOf(ch, 0)] >= 0)
+      particle_[static_cast<std::size_t>(position[CodeOf(ch, 0)])] = 1;
   });
 
-  Database d;
-  if (!d.Open(collection, error)) return false;
-  {
-    Statement q(d.db, "SELECT z_id, zuo FROM zuo");
-    if (!q.stmt) {
-      if (error) *error = collection.string() + ": " + sqlite3_errmsg(d.db);
-      return false;
-    }
-    while (sqlite3_step(q.stmt) == SQLITE_ROW) poets_[sqlite3_column_int64(q.stmt, 0)] = GbkColumn(q.stmt, 1);
-  }
-  // The books as ranges of rowids, in order.
-  std::vector<std::tuple<std::int64_t, std::int64_t, int>> books;  // first, last, book
-  {
-    Statement b(d.db, "SELECT first_poem, last_poem, book FROM poem_book ORDER BY first_poem");
-    if (!b.stmt) {
-      if (error)
-        *error = collection.string() + " does not mark the books of its poems (" + sqlite3_errmsg(d.db) +
-                 "): build it again with heduo-poem-import";
-      return false;
-    }
-    while (sqlite3_step(b.stmt) == SQLITE_ROW)
-      books.emplace_back(sqlite3_column_int64(b.stmt, 0), sqlite3_column_int64(b.stmt, 1),
-                         sqlite3_column_int(b.stmt, 2));
-  }
-  Statement q(d.db, "SELECT rowid, content FROM poem ORDER BY rowid");
-  if (!q.stmt) {
-    if (error) *error = collection.string() + ": " + sqlite3_errmsg(d.db);
-    return false;
-  }
+  Reader reader(collection, error);
+  const Statement poets = reader.Prepare("SELECT z_id, zuo FROM zuo");
+  // The books as ranges of rowids, in order: (first, last, book).
+  const Statement ranges = reader.Prepare("SELECT first_poem, last_poem, book FROM poem_book ORDER BY first_poem",
+                                          " (the collection does not mark the books of its poems: build it again "
+                                          "with heduo-poem-import)");
+  const Statement q = reader.Prepare("SELECT rowid, content FROM poem ORDER BY rowid");
+  if (!poets || !ranges || !q) return false;
+  while (sqlite3_step(poets.get()) == SQLITE_ROW)
+    poets_[sqlite3_column_int64(poets.get(), 0)] = GbkColumn(poets.get(), 1);
+  std::vector<std::tuple<std::int64_t, std::int64_t, int>> books;
+  while (sqlite3_step(ranges.get()) == SQLITE_ROW)
+    books.emplace_back(sqlite3_column_int64(ranges.get(), 0), sqlite3_column_int64(ranges.get(), 1),
+                       sqlite3_column_int(ranges.get(), 2));
   std::size_t nextBook = 0;
   auto bookOf = [&](std::int64_t rowid) {
     while (nextBook < books.size() && std::get<1>(books[nextBook]) < rowid) ++nextBook;
@@ -198,12 +204,12 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   };
   std::vector<std::pair<std::uint16_t, std::uint16_t>> found;  // (pool position, place in the line)
   int step;
-  while ((step = sqlite3_step(q.stmt)) == SQLITE_ROW) {
-    const std::int64_t row = sqlite3_column_int64(q.stmt, 0);
+  while ((step = sqlite3_step(q.get())) == SQLITE_ROW) {
+    const std::int64_t row = sqlite3_column_int64(q.get(), 0);
     const auto rowid = static_cast<std::uint64_t>(row);
     const auto source = SourceOfBook(bookOf(row));
     const std::size_t sources[2] = {bestOf(ClassicSource::All), source ? bestOf(*source) : kSources};
-    const GbkText text = GbkColumn(q.stmt, 1);
+    const GbkText text = GbkColumn(q.get(), 1);
     const auto lines = LinesOf(text);
     for (std::size_t k = 0; k < lines.size() && k <= 0xFFFF; ++k) {
       found.clear();
@@ -231,20 +237,21 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
         }
     }
   }
-  if (step != SQLITE_DONE) {
-    if (error) *error = collection.string() + ": " + sqlite3_errmsg(d.db);
-    return false;
-  }
+  if (step != SQLITE_DONE) return reader.Fail();
 
   for (std::size_t s = 0; s < kSources; ++s) {
     for (std::size_t key = 0; key < best[s].size(); ++key) {
       const std::uint64_t value = best[s][key];
       if (value == kNone) continue;
-      const Entry e{static_cast<std::uint16_t>(key / poolSize), static_cast<std::uint16_t>(key % poolSize),
-                    static_cast<std::uint32_t>((value >> 16) & 0xFFFFFFFFu), static_cast<std::uint16_t>(value & 0xFFFF),
-                    uses[s][key], static_cast<std::uint8_t>(value >> 63 ? 0 : 1)};
+      const Entry e{static_cast<std::uint16_t>(key / poolSize),
+                    static_cast<std::uint16_t>(key % poolSize),
+                    static_cast<std::uint32_t>((value >> 16) & 0xFFFFFFFFu),
+                    static_cast<std::uint16_t>(value & 0xFFFF),
+                    uses[s][key],
+                    static_cast<std::uint8_t>(value >> 63 ? 0 : 1)};
       for (int sex = 0; sex < 2; ++sex)
-        if ((sexes[e.first] >> sex) & (sexes[e.second] >> sex) & 1) entries_[s][static_cast<std::size_t>(sex)].push_back(e);
+        if ((sexes[e.first] >> sex) & (sexes[e.second] >> sex) & 1)
+          entries_[s][static_cast<std::size_t>(sex)].push_back(e);
     }
     best[s] = {};
     uses[s] = {};
@@ -297,8 +304,8 @@ std::vector<ClassicsIndex::Hit> ClassicsIndex::Search(const services::ClassicsQu
   std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), found.end(), better);
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = list[found[i].entry];
-    hits.push_back({q.surname + chars_[e.first] + chars_[e.second], found[i].score, found[i].points,
-                    e.adjacent != 0, e.uses, e.poem, e.line});
+    hits.push_back({q.surname + chars_[e.first] + chars_[e.second], found[i].score, found[i].points, e.adjacent != 0,
+                    e.uses, e.poem, e.line});
   }
   return hits;
 }
@@ -308,18 +315,14 @@ bool ClassicsIndex::Answer(const services::ClassicsQuery& query, std::vector<ser
   names.clear();
   const std::vector<Hit> hits = Search(query);
   if (hits.empty()) return true;
-  Database d;
-  if (!d.Open(file_, error)) return false;
-  Statement poem(d.db, "SELECT title, content, id2 FROM poem WHERE rowid = ?1");
-  if (!poem.stmt) {
-    if (error) *error = file_.string() + ": " + sqlite3_errmsg(d.db);
-    return false;
-  }
+  Reader reader(file_, error);
+  const Statement poem = reader.Prepare("SELECT title, content, id2 FROM poem WHERE rowid = ?1");
+  if (!poem) return false;
   const int surnameChars = static_cast<int>(query.surname.size() / 2);
   for (const Hit& hit : hits) {
-    sqlite3_reset(poem.stmt);
-    sqlite3_bind_int64(poem.stmt, 1, hit.poem);
-    if (sqlite3_step(poem.stmt) != SQLITE_ROW) {
+    sqlite3_reset(poem.get());
+    sqlite3_bind_int64(poem.get(), 1, hit.poem);
+    if (sqlite3_step(poem.get()) != SQLITE_ROW) {
       if (error) *error = file_.string() + ": poem " + std::to_string(hit.poem) + " is missing";
       return false;
     }
@@ -327,14 +330,14 @@ bool ClassicsIndex::Answer(const services::ClassicsQuery& query, std::vector<ser
     n.name = hit.name;
     n.score = hit.score;
     n.reading = GbkText(Trimmed(engine::NameReading(hit.name, surnameChars, true)));
-    n.title = GbkColumn(poem.stmt, 0);
-    const GbkText text = GbkColumn(poem.stmt, 1);
+    n.title = GbkColumn(poem.get(), 0);
+    const GbkText text = GbkColumn(poem.get(), 1);
     const auto lines = LinesOf(text);
     if (static_cast<std::size_t>(hit.line) < lines.size()) {
       const auto [begin, end] = lines[static_cast<std::size_t>(hit.line)];
       n.line = GbkText(Trimmed(std::string_view(text).substr(begin, end - begin)));
     }
-    const auto poet = poets_.find(sqlite3_column_int64(poem.stmt, 2));
+    const auto poet = poets_.find(sqlite3_column_int64(poem.get(), 2));
     n.poet = poet == poets_.end() ? gbk::Lit("佚名") : poet->second;
     names.push_back(std::move(n));
   }

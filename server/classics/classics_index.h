@@ -57,9 +57,9 @@
 #include <utility>
 #include <vector>
 
-#include "services/classics_search.h"
 #include "engine/gbk_text.h"
 #include "engine/numerology.h"
+#include "services/classics_search.h"
 
 namespace heduo::server::classics {
 
@@ -102,7 +102,7 @@ class ClassicsIndex {
     std::uint16_t first, second;  // pool positions
     std::uint32_t poem;           // rowid
     std::uint16_t line;
-    std::uint16_t uses;           // lines holding the pair next to each other (at most 65535)
+    std::uint16_t uses;  // lines holding the pair next to each other (at most 65535)
     std::uint8_t adjacent;
   };
   static constexpr std::size_t kSources = std::size(services::kClassicSources);

@@ -42,13 +42,17 @@ int RunClassics(const Context& ctx, const std::vector<std::string>& args) {
   if (generate::CheckSurname(*surname) != generate::SurnameProblem::None)
     return ctx.BadInput("--surname \"" + given["--surname"] + "\": a family name is one or two Chinese characters");
   query.surname = *surname;
-  if (given["--sex"] == "男") query.sex = generate::Sex::Male;
-  else if (given["--sex"] == "女") query.sex = generate::Sex::Female;
-  else return ctx.BadInput("--sex must be 男 or 女, not \"" + given["--sex"] + "\"");
+  if (given["--sex"] == "男")
+    query.sex = generate::Sex::Male;
+  else if (given["--sex"] == "女")
+    query.sex = generate::Sex::Female;
+  else
+    return ctx.BadInput("--sex must be 男 or 女, not \"" + given["--sex"] + "\"");
   if (given.count("--source")) {
     const auto source = gbk::FromUtf8(given["--source"]);
     const auto named = source ? services::SourceNamed(*source) : std::nullopt;
-    if (!named) return ctx.BadInput("--source must be 诗经, 楚辞, 唐诗, 宋词 or all, not \"" + given["--source"] + "\"");
+    if (!named)
+      return ctx.BadInput("--source must be 诗经, 楚辞, 唐诗, 宋词 or all, not \"" + given["--source"] + "\"");
     query.source = *named;
   }
   if (given.count("--count")) {
@@ -64,8 +68,8 @@ int RunClassics(const Context& ctx, const std::vector<std::string>& args) {
   }
   query.filters = MakeFilters(ctx, filterFlags).Settings();
   if (query.filters.avoidChars.size() / 2 > services::kMaxAvoidChars)
-    return ctx.BadInput("your list of characters to avoid holds more than " +
-                        std::to_string(services::kMaxAvoidChars) + " characters");
+    return ctx.BadInput("your list of characters to avoid holds more than " + std::to_string(services::kMaxAvoidChars) +
+                        " characters");
 
   const app::ConfigFile config(app::ConfigFilePath(ctx.dataFolder));
   const net::ServiceSettings settings = app::LoadServiceSettings(config, ctx.serviceAddress);

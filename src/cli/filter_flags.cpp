@@ -10,13 +10,20 @@ namespace heduo::cli {
 
 bool TakeFilterFlag(std::string_view arg, FilterFlags& flags) {
   generate::NameFilterSettings& s = flags.settings;
-  if (arg == "--common-chars") s.commonChars = true;
-  else if (arg == "--no-ill-omened") s.noIllOmened = true;
-  else if (arg == "--no-homophones") s.noHomophoneTraps = true;
-  else if (arg == "--mixed-tones") s.mixedTones = true;
-  else if (arg == "--avoid-own") flags.ownList = true;
-  else if (arg == "--filters") s.commonChars = s.noIllOmened = s.noHomophoneTraps = s.mixedTones = flags.ownList = true;
-  else return false;
+  if (arg == "--common-chars")
+    s.commonChars = true;
+  else if (arg == "--no-ill-omened")
+    s.noIllOmened = true;
+  else if (arg == "--no-homophones")
+    s.noHomophoneTraps = true;
+  else if (arg == "--mixed-tones")
+    s.mixedTones = true;
+  else if (arg == "--avoid-own")
+    flags.ownList = true;
+  else if (arg == "--filters")
+    s.commonChars = s.noIllOmened = s.noHomophoneTraps = s.mixedTones = flags.ownList = true;
+  else
+    return false;
   return true;
 }
 

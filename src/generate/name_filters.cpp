@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "resources/resources.h"
 #include "engine/char_tables.h"
 #include "engine/surname_reading.h"
 #include "engine/text_ops.h"
+#include "resources/resources.h"
 
 namespace heduo::generate {
 namespace {
@@ -247,11 +247,16 @@ GbkText DistinctChineseChars(std::string_view text) {
 
 GbkText FaultName(NameFault fault) {
   switch (fault) {
-    case kRareChar: return gbk::Lit("生僻字");
-    case kIllOmenedChar: return gbk::Lit("不吉字");
-    case kHomophoneTrap: return gbk::Lit("谐音不雅");
-    case kSameTones: return gbk::Lit("声调单一");
-    case kAvoidedChar: return gbk::Lit("自选忌用字");
+    case kRareChar:
+      return gbk::Lit("生僻字");
+    case kIllOmenedChar:
+      return gbk::Lit("不吉字");
+    case kHomophoneTrap:
+      return gbk::Lit("谐音不雅");
+    case kSameTones:
+      return gbk::Lit("声调单一");
+    case kAvoidedChar:
+      return gbk::Lit("自选忌用字");
   }
   return {};
 }

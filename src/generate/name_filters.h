@@ -73,9 +73,7 @@ class NameFilters {
     return enabled_ ? Faults(fullName, surnameChars) & enabled_ : 0;
   }
   // True when no filter that is on rejects the name.
-  bool Passes(std::string_view fullName, int surnameChars) const {
-    return EnabledFaults(fullName, surnameChars) == 0;
-  }
+  bool Passes(std::string_view fullName, int surnameChars) const { return EnabledFaults(fullName, surnameChars) == 0; }
 
   // The character checks alone, for one GBK character (two bytes).
   bool IsCommonChar(std::string_view ch) const;

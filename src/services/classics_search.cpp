@@ -2,9 +2,9 @@
 
 #include <charconv>
 
+#include "engine/numerology.h"
 #include "net/http_post.h"
 #include "net/text_extract.h"
-#include "engine/numerology.h"
 
 namespace heduo::services {
 namespace {
@@ -137,8 +137,8 @@ std::array<GbkText, 6> ClassicRow(const ClassicName& n) {
 GbkText ClassicsAnswerText(const std::vector<ClassicName>& names) {
   GbkText out = "OK\t" + std::to_string(names.size()) + "\r\n";
   for (const ClassicName& n : names)
-    out += FieldText(n.name) + "\t" + std::to_string(n.score) + "\t" + FieldText(n.reading) + "\t" +
-           FieldText(n.line) + "\t" + FieldText(n.title) + "\t" + FieldText(n.poet) + "\r\n";
+    out += FieldText(n.name) + "\t" + std::to_string(n.score) + "\t" + FieldText(n.reading) + "\t" + FieldText(n.line) +
+           "\t" + FieldText(n.title) + "\t" + FieldText(n.poet) + "\r\n";
   return out;
 }
 

@@ -23,17 +23,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/gbk_text.h"
 #include "generate/classic.h"
 #include "generate/name_filters.h"
 #include "net/remote_service.h"
-#include "engine/gbk_text.h"
 
 namespace heduo::services {
 
 enum class ClassicSource { Shijing, Chuci, Tangshi, Songci, All };
 inline constexpr ClassicSource kClassicSources[] = {ClassicSource::Shijing, ClassicSource::Chuci,
-                                                    ClassicSource::Tangshi, ClassicSource::Songci,
-                                                    ClassicSource::All};
+                                                    ClassicSource::Tangshi, ClassicSource::Songci, ClassicSource::All};
 
 // 诗经, 楚辞, 唐诗, 宋词 and 全部 (GBK).
 const GbkText& SourceCaption(ClassicSource source);
@@ -61,8 +60,7 @@ std::string ClassicsQueryForm(const ClassicsQuery& query);
 // The query of a form, read through `field` (the decoded value of a field,
 // empty when missing); nullopt with `problem` set (GBK, for the person) when
 // a value is missing or out of range.
-std::optional<ClassicsQuery> ReadClassicsQuery(const std::function<GbkText(std::string_view)>& field,
-                                               GbkText& problem);
+std::optional<ClassicsQuery> ReadClassicsQuery(const std::function<GbkText(std::string_view)>& field, GbkText& problem);
 
 // One name found.
 struct ClassicName {

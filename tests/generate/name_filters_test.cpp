@@ -7,12 +7,12 @@
 #include <set>
 #include <sstream>
 
-#include "generate/classic.h"
-#include "generate/combination.h"
-#include "generate/poetry_names.h"
 #include "engine/char_tables.h"
 #include "engine/random.h"
 #include "engine/surname_reading.h"
+#include "generate/classic.h"
+#include "generate/combination.h"
+#include "generate/poetry_names.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,25 +40,24 @@ TEST(NameFilters, FindTheFaultsOfANameWhetherOnOrNot) {
     unsigned faults;
   };
   const Case cases[] = {
-      {"王浩然", 1, kAvoidedChar},                         // wang2 hao4 ran2
-      {"王明远", 1, 0},                                    // wang2 ming2 yuan3
-      {"王琦", 1, kRareChar},                              // 琦 is GB2312 level 2
-      {"王琤", 1, kRareChar},                              // 琤 lies outside GB2312
-      {"李骨不", 1, kIllOmenedChar},                       // the classic mode's 李骨不
-      {"屈原", 1, 0},                                      // 屈 as a family name is not judged
-      {"王屈", 1, kIllOmenedChar},                         // as a given name it is
-      {"杜子腾", 1, kHomophoneTrap},                       // 肚子疼, whatever the tones
-      {"王杜子腾", 1, kHomophoneTrap},                     // anywhere in the name
-      {"杨伟", 1, kHomophoneTrap},                         // 阳痿: yang2 wei3
-      {"杨威", 1, 0},                                      // yang2 wei1: not a trap
-      {"王文华", 1, kSameTones},                           // wang2 wen2 hua2
-      {"单志浩", 1, kSameTones | kAvoidedChar},            // 单 as a family name is shan4
-      {"单志明", 1, 0},                                    // shan4 zhi4 ming2
-      {"欧阳文华", 2, 0},                                  // ou1 yang2 wen2 hua2
-      {"东方青山", 2, kSameTones},                         // dong1 fang1 qing1 shan1
+      {"王浩然", 1, kAvoidedChar},               // wang2 hao4 ran2
+      {"王明远", 1, 0},                          // wang2 ming2 yuan3
+      {"王琦", 1, kRareChar},                    // 琦 is GB2312 level 2
+      {"王琤", 1, kRareChar},                    // 琤 lies outside GB2312
+      {"李骨不", 1, kIllOmenedChar},             // the classic mode's 李骨不
+      {"屈原", 1, 0},                            // 屈 as a family name is not judged
+      {"王屈", 1, kIllOmenedChar},               // as a given name it is
+      {"杜子腾", 1, kHomophoneTrap},             // 肚子疼, whatever the tones
+      {"王杜子腾", 1, kHomophoneTrap},           // anywhere in the name
+      {"杨伟", 1, kHomophoneTrap},               // 阳痿: yang2 wei3
+      {"杨威", 1, 0},                            // yang2 wei1: not a trap
+      {"王文华", 1, kSameTones},                 // wang2 wen2 hua2
+      {"单志浩", 1, kSameTones | kAvoidedChar},  // 单 as a family name is shan4
+      {"单志明", 1, 0},                          // shan4 zhi4 ming2
+      {"欧阳文华", 2, 0},                        // ou1 yang2 wen2 hua2
+      {"东方青山", 2, kSameTones},               // dong1 fang1 qing1 shan1
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(filters.Faults(G(c.name), c.surnameChars), c.faults) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(filters.Faults(G(c.name), c.surnameChars), c.faults) << c.name;
 }
 
 TEST(NameFilters, RejectOnlyWhatIsTurnedOn) {
@@ -185,9 +184,8 @@ TEST_F(FilteredClassic, OwnListKeepsItsCharactersOutAndTheDrawsStayTheSame) {
   ClassicOptions o;
   const auto unfiltered = Ticks(o, 3000);
   const auto holdsHao = [](const GbkText& name) { return name.find(G("浩")) != GbkText::npos; };
-  ASSERT_TRUE(std::any_of(unfiltered.begin(), unfiltered.end(), [&](const TickResult& r) {
-    return r.outcome == TickOutcome::Listed && holdsHao(r.name);
-  }));
+  ASSERT_TRUE(std::any_of(unfiltered.begin(), unfiltered.end(),
+                          [&](const TickResult& r) { return r.outcome == TickOutcome::Listed && holdsHao(r.name); }));
 
   NameFilterSettings s;
   s.avoidChars = G("浩");

@@ -2,8 +2,6 @@
 // collection the import tool made, its search checked against the
 // collection itself, and the page over the loopback read by the program's
 // client.
-#include "server/classics/classics_index.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -12,13 +10,14 @@
 #include <set>
 #include <sstream>
 
-#include "server/classics/classics_routes.h"
-#include "server/service_fixture.h"
-#include "support/cli_runner.h"
-#include "generate/classic.h"
-#include "services/classics_search.h"
 #include "engine/char_tables.h"
 #include "engine/text_ops.h"
+#include "generate/classic.h"
+#include "server/classics/classics_index.h"
+#include "server/classics/classics_routes.h"
+#include "server/service_fixture.h"
+#include "services/classics_search.h"
+#include "support/cli_runner.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ using services::ClassicSource;
 TEST(ClassicsLines, EndAtBreaksAndAtTheMarksThatEndASentence) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"关关雎鸠，在河之洲。窈窕淑女，君子好逑。", {"关关雎鸠，在河之洲。", "窈窕淑女，君子好逑。"}},
-      {"明月几时有？把酒问青天。<br>不知天上宫阙！今夕是何年；", {"明月几时有？", "把酒问青天。", "不知天上宫阙！", "今夕是何年；"}},
+      {"明月几时有？把酒问青天。<br>不知天上宫阙！今夕是何年；",
+       {"明月几时有？", "把酒问青天。", "不知天上宫阙！", "今夕是何年；"}},
       {"床前明月光<br><br> <br>疑是地上霜", {"床前明月光", "疑是地上霜"}},  // empty pieces are no lines
       {"a.b?c", {"a.", "b?", "c"}},
       {"", {}},
@@ -232,8 +232,7 @@ TEST_F(ClassicsIndex, MinimumScoreAndFiltersLeaveNamesOut) {
   EXPECT_LT(kept.size(), all.size());
   for (const auto& n : kept) {
     EXPECT_EQ(n.name.find(G("明")), GbkText::npos) << U(n.name);
-    EXPECT_FALSE(omens.IsIllOmenedChar(n.name.substr(2, 2)) || omens.IsIllOmenedChar(n.name.substr(4, 2)))
-        << U(n.name);
+    EXPECT_FALSE(omens.IsIllOmenedChar(n.name.substr(2, 2)) || omens.IsIllOmenedChar(n.name.substr(4, 2))) << U(n.name);
   }
 }
 
@@ -297,7 +296,8 @@ TEST(ClassicsPage, AnswersTheClientAndSaysWhatIsWrong) {
       {"surname=%CD%F5&sex=m&filters=common,loud", "不认识的筛选条件：loud"},
   };
   for (const auto& [form, problem] : wrong) {
-    const auto reply = services::ReadClassicsAnswer(net::PostToService(services::ClassicsUrl(service.Settings()), form));
+    const auto reply =
+        services::ReadClassicsAnswer(net::PostToService(services::ClassicsUrl(service.Settings()), form));
     EXPECT_FALSE(reply.ok) << form;
     EXPECT_EQ(U(reply.problem), problem) << form;
   }
@@ -348,8 +348,8 @@ TEST(ClassicsCommand, EveryRowStandsInItsLineUnderItsTitleAndPoet) {
 
   // Bad input is said before anything is sent; a silent service is a failure.
   for (const char* args : {"--surname 王 --sex 中", "--surname 王 --sex 男 --source 论语", "--surname Wang --sex 男",
-                           "--surname 王 --sex 男 --count 0", "--surname 王 --sex 男 --min-score 101",
-                           "--sex 男", "--surname 王 --sex 男 --loud"})
+                           "--surname 王 --sex 男 --count 0", "--surname 王 --sex 男 --min-score 101", "--sex 男",
+                           "--surname 王 --sex 男 --loud"})
     EXPECT_EQ(test::RunCommand(cli, args, folder).status, 2) << args;
   service.Stop();
   const auto silent = test::RunCommand(cli, "--surname 王 --sex 男", folder);

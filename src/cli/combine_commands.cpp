@@ -51,12 +51,15 @@ int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
   const generate::CombinationPlan plan = generate::PlanCombination(text, *surname, MakeFilters(ctx, filterFlags));
-  generate::ComputeCombinationRows(plan.candidates, 1024, [&](std::vector<engine::NameDetailRow>&& rows) {
-    for (const auto& row : rows) {
-      for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << gbk::ToUtf8(row[c]);
-      ctx.out << "\n";
-    }
-  });
+  generate::ComputeCombinationRows(
+      plan.candidates, 1024,
+      [&](std::vector<engine::NameDetailRow>&& rows) {
+        for (const auto& row : rows) {
+          for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << gbk::ToUtf8(row[c]);
+          ctx.out << "\n";
+        }
+      },
+      nullptr, static_cast<int>(surname->size() / 2));
   return kOk;
 }
 

@@ -139,13 +139,16 @@ int RunPoetry(const Context& ctx, const std::vector<std::string>& args) {
   for (int run = 1; run <= runs; ++run) {
     const auto candidates = generate::PreparePoetryRun(*poem, *surname, pools, filters);
     if (run < runs) continue;
-    generate::ComputeDetailRows(candidates, 1, 4096, [&](generate::DetailRowBlock&& block) {
-      for (std::size_t r = 0; r < block.Size(); ++r) {
-        for (int c = 0; c < generate::DetailRowBlock::kColumns; ++c)
-          ctx.out << (c ? "\t" : "") << U8(block.Cell(r, c));
-        ctx.out << "\n";
-      }
-    });
+    generate::ComputeDetailRows(
+        candidates, 1, 4096,
+        [&](generate::DetailRowBlock&& block) {
+          for (std::size_t r = 0; r < block.Size(); ++r) {
+            for (int c = 0; c < generate::DetailRowBlock::kColumns; ++c)
+              ctx.out << (c ? "\t" : "") << U8(block.Cell(r, c));
+            ctx.out << "\n";
+          }
+        },
+        nullptr, static_cast<int>(surname->size() / 2));
   }
   return kOk;
 }

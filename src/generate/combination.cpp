@@ -116,14 +116,16 @@ CombinationPlan PlanCombination(std::string_view boxText, std::string_view surna
 
 std::size_t ComputeCombinationRows(const std::vector<GbkText>& candidates, std::size_t batchSize,
                                    const std::function<void(std::vector<engine::NameDetailRow>&&)>& sink,
-                                   const std::atomic<bool>* cancel) {
+                                   const std::atomic<bool>* cancel, int surnameChars) {
   if (batchSize == 0) batchSize = 1;
   std::vector<engine::NameDetailRow> batch;
   batch.reserve(std::min(batchSize, candidates.size()));
   std::size_t done = 0;
   for (; done < candidates.size(); ++done) {
     if (cancel && cancel->load(std::memory_order_relaxed)) break;
-    batch.push_back(engine::MakeNameDetailRow(static_cast<int>(done + 1), candidates[done]));
+    const int row = static_cast<int>(done + 1);
+    batch.push_back(surnameChars < 0 ? engine::MakeNameDetailRow(row, candidates[done])
+                                     : engine::MakeNameDetailRow(row, candidates[done], surnameChars));
     if (batch.size() == batchSize) {
       sink(std::move(batch));
       batch = {};

@@ -55,9 +55,10 @@ CombinationPlan PlanCombination(std::string_view boxText, std::string_view surna
 // Computes the detail row of every candidate in order (row numbers from 1)
 // and hands them to `sink` in batches of at most batchSize rows. Stops
 // before the next row once `cancel` is set. Answers the number of rows
-// computed.
+// computed. The readings take the first `surnameChars` characters as the
+// family name (0: none; -1: engine::FamilyNameChars finds it).
 std::size_t ComputeCombinationRows(const std::vector<GbkText>& candidates, std::size_t batchSize,
                                    const std::function<void(std::vector<engine::NameDetailRow>&&)>& sink,
-                                   const std::atomic<bool>* cancel = nullptr);
+                                   const std::atomic<bool>* cancel = nullptr, int surnameChars = -1);
 
 }  // namespace heduo::generate

@@ -88,7 +88,8 @@ engine::NameDetailRow DetailRowBlock::Row(std::size_t row) const {
 }
 
 std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstRow, std::size_t blockRows,
-                              const std::function<void(DetailRowBlock&&)>& onBlock, const std::atomic<bool>* stop) {
+                              const std::function<void(DetailRowBlock&&)>& onBlock, const std::atomic<bool>* stop,
+                              int surnameChars) {
   if (blockRows == 0) blockRows = 1;
   std::size_t done = 0;
   while (done < candidates.size()) {
@@ -96,8 +97,11 @@ std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstR
     const std::size_t n = std::min(blockRows, candidates.size() - done);
     DetailRowBlock block;
     block.Reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-      block.Add(engine::MakeNameDetailRow(firstRow + static_cast<int>(done + i), candidates[done + i]));
+    for (std::size_t i = 0; i < n; ++i) {
+      const int row = firstRow + static_cast<int>(done + i);
+      block.Add(surnameChars < 0 ? engine::MakeNameDetailRow(row, candidates[done + i])
+                                 : engine::MakeNameDetailRow(row, candidates[done + i], surnameChars));
+    }
     done += n;
     onBlock(std::move(block));
   }

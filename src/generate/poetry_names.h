@@ -54,9 +54,11 @@ class DetailRowBlock {
 
 // Computes the rows of the candidates (row numbers from firstRow) in blocks
 // of blockRows, handing each finished block to onBlock in order. Stops early
-// when `stop` becomes true. Answers the number of rows computed.
+// when `stop` becomes true. Answers the number of rows computed. The
+// readings take the first `surnameChars` characters as the family name (0:
+// none; -1: engine::FamilyNameChars finds it).
 std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstRow, std::size_t blockRows,
                               const std::function<void(DetailRowBlock&&)>& onBlock,
-                              const std::atomic<bool>* stop = nullptr);
+                              const std::atomic<bool>* stop = nullptr, int surnameChars = -1);
 
 }  // namespace heduo::generate

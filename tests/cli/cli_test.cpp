@@ -41,6 +41,13 @@ TEST_F(Cli, RowReadsTheFamilyNameAsAFamilyName) {
     const std::size_t a = rows[i].find('\t', rows[i].find('\t') + 1) + 1;
     EXPECT_EQ(rows[i].substr(a, rows[i].find('\t', a) - a), readings[i]) << rows[i];
   }
+  // The combination rows know their family name: none, or the one given.
+  const auto none = Lines(RunCli(DataDir() + " combine 曾经", folder).out);
+  ASSERT_EQ(none.size(), 4u);
+  EXPECT_EQ(none[1].rfind("2\t曾经\tceng jing \t", 0), 0u) << none[1];
+  const auto given = Lines(RunCli(DataDir() + " combine --surname 曾 经", folder).out);
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0].rfind("1\t曾经经\tzeng jing jing \t", 0), 0u) << given[0];
   const auto report = Lines(RunCli(DataDir() + " report 单曾 --birth 2012年5月12日12时12分", folder).out);
   ASSERT_GT(report.size(), 2u);
   EXPECT_EQ(report[2], "单(shan) 曾(ceng)");

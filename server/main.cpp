@@ -19,6 +19,7 @@
 #include <string>
 
 #include "net/remote_protocol.h"
+#include "server/classics/classics_routes.h"
 #include "server/data_server.h"
 #include "server/knowledge/knowledge_site.h"
 #include "server/fortune/fortune_routes.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
   const server::ServiceHandler handler(database, *keyList);
   std::vector<server::HttpRoute> routes = server::knowledge::KnowledgeRoutes();
   for (auto& route : server::FortuneRoutes(db)) routes.push_back(std::move(route));
+  for (auto& route : server::ClassicsRoutes(db, path)) routes.push_back(std::move(route));
   server::DataServer http(handler, path, std::move(routes), settings.http);
   const int bound = http.Bind(host, static_cast<int>(port));
   if (bound < 0) {

@@ -11,6 +11,7 @@ namespace heduo::server {
 const char* const kPoemSchema = R"sql(
 CREATE TABLE zuo (zuo TEXT NOT NULL, z_id INTEGER NOT NULL, n_id INTEGER NOT NULL);
 CREATE TABLE poem (title TEXT NOT NULL, content TEXT NOT NULL, id1 INTEGER NOT NULL, id2 INTEGER NOT NULL);
+CREATE TABLE poem_book (book INTEGER PRIMARY KEY, first_poem INTEGER NOT NULL, last_poem INTEGER NOT NULL);
 CREATE TABLE sys (gongneng TEXT NOT NULL, zhuangtai TEXT NOT NULL);
 CREATE TABLE title_gram (gram INTEGER PRIMARY KEY, n INTEGER NOT NULL, poems BLOB NOT NULL);
 CREATE INDEX zuo_dynasty ON zuo (n_id);

@@ -30,6 +30,25 @@ inline constexpr int kMaxTitleRows = 200;
 // list and every poet's titles of the full collection fit.
 inline constexpr std::size_t kDefaultCacheBytes = 32 << 20;
 
+// The book of the package a poem was imported from: the dynasty numbers
+// alone cannot tell 宋诗 from 宋词 or 诗经 from 楚辞. The import tool adds
+// the poems book by book, so each book is a range of rowids, which table
+// poem_book holds (book, first_poem, last_poem).
+enum class PoemBook : int {
+  Unknown = 0,  // outside every range (or a collection made before the table came)
+  Shijing = 1,       // 诗经
+  Chuci = 2,         // 楚辞
+  CaoCao = 3,        // 曹操诗集
+  QuanTangShi = 4,   // 全唐诗
+  Huajianji = 5,     // 花间集
+  NanTang = 6,       // 南唐二主词
+  QuanSongShi = 7,   // 全宋诗
+  SongCi = 8,        // 宋词
+  YuanQu = 9,        // 元曲
+  Nalan = 10,        // 纳兰性德
+  Qianjiashi = 11,   // 千家诗
+};
+
 // The schema, as the import tool creates it. title_gram is the index of the
 // title condition ("title contains the text"): for every character and
 // every pair of neighbouring characters of the titles (TitleGram), the

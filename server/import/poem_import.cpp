@@ -13,6 +13,10 @@
 //   纳兰性德 → 12 清; 千家诗 by the dynasty before each poet's name, 不详 (14)
 //   when it has none.
 //
+// The poems of each book (PoemBook) are added one after the other; table
+// poem_book keeps the range of rowids of each, which the search of names
+// from the classics selects by.
+//
 // A poem already imported (same dynasty, poet, title and text) is skipped.
 #include <opencc.h>
 #include <sqlite3.h>
@@ -96,10 +100,27 @@ class Importer {
     sqlite3_prepare_v2(db, "INSERT INTO zuo (zuo, z_id, n_id) VALUES (?1, ?2, ?3)", -1, &insertPoet_, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO poem (title, content, id1, id2) VALUES (?1, ?2, ?3, ?4)", -1, &insertPoem_,
                        nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO poem_book (book, first_poem, last_poem) VALUES (?1, ?2, ?3)", -1,
+                       &insertBook_, nullptr);
   }
   ~Importer() {
     sqlite3_finalize(insertPoet_);
     sqlite3_finalize(insertPoem_);
+    sqlite3_finalize(insertBook_);
+  }
+
+  // The book of the poems Add imports from now on; the rowids the book
+  // before took are recorded.
+  void SetBook(heduo::server::PoemBook book) {
+    if (firstOfBook_ > 0 && lastPoem_ >= firstOfBook_) {
+      sqlite3_bind_int(insertBook_, 1, static_cast<int>(book_));
+      sqlite3_bind_int64(insertBook_, 2, firstOfBook_);
+      sqlite3_bind_int64(insertBook_, 3, lastPoem_);
+      sqlite3_step(insertBook_);
+      sqlite3_reset(insertBook_);
+    }
+    book_ = book;
+    firstOfBook_ = lastPoem_ + 1;
   }
 
   void Add(int dynasty, const std::string& rawAuthor, const std::string& rawTitle,
@@ -129,6 +150,7 @@ class Importer {
     sqlite3_bind_int64(insertPoem_, 4, poet);
     sqlite3_step(insertPoem_);
     sqlite3_reset(insertPoem_);
+    lastPoem_ = sqlite3_last_insert_rowid(db_);
     ++stats.poems;
     ++stats.perDynasty[dynasty];
   }
@@ -156,6 +178,9 @@ class Importer {
   sqlite3_stmt* insertPoem_ = nullptr;
   std::map<std::pair<int, std::string>, long long> poets_;
   std::unordered_set<std::size_t> seen_;
+  sqlite3_stmt* insertBook_ = nullptr;
+  heduo::server::PoemBook book_ = heduo::server::PoemBook::Unknown;
+  long long firstOfBook_ = 0, lastPoem_ = 0;
 };
 
 std::string Str(const json& j, const char* key) {
@@ -238,36 +263,48 @@ void ImportAll(const fs::path& dist, Importer& im) {
       if (p.is_object()) fn(p);
   };
 
+  using heduo::server::PoemBook;
+  im.SetBook(PoemBook::Shijing);
   each(dist / "shijing" / "shijing.json",
        [&](const json& p) { im.Add(XianQin, "", Str(p, "title"), Lines(p, {"content", "paragraphs"})); });
+  im.SetBook(PoemBook::Chuci);
   each(dist / "chuci" / "chuci.json", [&](const json& p) {
     im.Add(XianQin, Str(p, "author"), Str(p, "title"), Lines(p, {"content", "paragraphs"}));
   });
+  im.SetBook(PoemBook::CaoCao);
   each(dist / "caocaoshiji" / "caocao.json",
        [&](const json& p) { im.Add(Han, "曹操", Str(p, "title"), Lines(p, {"paragraphs", "content"})); });
+  im.SetBook(PoemBook::QuanTangShi);
   for (const auto& f : Numbered(dist / "quantangshi", "poet.tang."))
     each(f, [&](const json& p) { im.Add(Tang, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
+  im.SetBook(PoemBook::Huajianji);
   for (const auto& f : Numbered(dist / "wudaishici" / "huajianji", "huajianji-")) {
     if (f.filename().string().find("preface") != std::string::npos) continue;
     each(f, [&](const json& p) { im.Add(Tang, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
   }
+  im.SetBook(PoemBook::NanTang);
   each(dist / "wudaishici" / "nantang" / "poetrys.json", [&](const json& p) {
     const auto text = Lines(p, {"paragraphs"});
     const std::string title = Str(p, "title");
     im.Add(Tang, Str(p, "author"), title.empty() ? TuneTitle(Str(p, "rhythmic"), text) : title, text);
   });
+  im.SetBook(PoemBook::QuanSongShi);
   for (const auto& f : Numbered(dist / "quantangshi", "poet.song."))
     each(f, [&](const json& p) { im.Add(Song, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
+  im.SetBook(PoemBook::SongCi);
   for (const auto& f : Numbered(dist / "songci", "ci.song."))
     each(f, [&](const json& p) {
       const auto text = Lines(p, {"paragraphs"});
       im.Add(Song, Str(p, "author"), TuneTitle(Str(p, "rhythmic"), text), text);
     });
+  im.SetBook(PoemBook::YuanQu);
   each(dist / "yuanqu" / "yuanqu.json",
        [&](const json& p) { im.Add(Yuan, Str(p, "author"), Str(p, "title"), Lines(p, {"paragraphs"})); });
+  im.SetBook(PoemBook::Nalan);
   for (const auto& f : Numbered(dist / "nalanxingde", ""))
     each(f, [&](const json& p) { im.Add(Qing, Str(p, "author"), Str(p, "title"), Lines(p, {"para", "paragraphs"})); });
 
+  im.SetBook(PoemBook::Qianjiashi);
   if (Load(dist / "mengxue" / "qianjiashi.json", j) && j.is_object() && j.contains("content")) {
     ++im.stats.files;
     const json book = j;
@@ -281,6 +318,7 @@ void ImportAll(const fs::path& dist, Importer& im) {
       }
     }
   }
+  im.SetBook(PoemBook::Unknown);  // records the last book's range
 }
 
 bool Exec(sqlite3* db, const char* sql) {

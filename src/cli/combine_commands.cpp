@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/filter_flags.h"
 #include "generate/combination.h"
 
 namespace heduo::cli {
@@ -23,9 +24,12 @@ std::string BoxLineEnds(std::string_view text) {
 int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
   std::string surnameUtf8, textUtf8;
   bool haveText = false;
+  FilterFlags filterFlags;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--surname") {
+    if (TakeFilterFlag(a, filterFlags)) {
+      continue;
+    } else if (a == "--surname") {
       if (i + 1 >= args.size()) return ctx.BadInput("--surname needs a value");
       surnameUtf8 = args[++i];
     } else if (a.rfind("--surname=", 0) == 0) {
@@ -46,7 +50,7 @@ int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
     if (!typed) return kBadInput;
     text = *typed;
   }
-  const generate::CombinationPlan plan = generate::PlanCombination(text, *surname);
+  const generate::CombinationPlan plan = generate::PlanCombination(text, *surname, MakeFilters(ctx, filterFlags));
   if (plan.TooMany()) return ctx.BadInput(gbk::ToUtf8(generate::CombinationLimitMessage(plan)));
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
@@ -62,7 +66,7 @@ int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
 }  // namespace
 
 HEDUO_CLI_COMMAND(21, "combine",
-                  "combine [--surname 王] [TEXT...]\n"
+                  "combine [--surname 王] [FILTERS] [TEXT...]\n"
                   "                    one detailed row (tab-separated) per ordered pair of the characters of TEXT\n"
                   "                    (default: the combination box's initial text)",
                   RunCombine);

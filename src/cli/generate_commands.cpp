@@ -7,6 +7,7 @@
 
 #include "app/naming_session.h"
 #include "cli/cli.h"
+#include "cli/filter_flags.h"
 #include "engine/random.h"
 #include "generate/classic.h"
 
@@ -37,7 +38,9 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
   static const char* const known[] = {"--surname", "--sex",    "--length", "--count",
                                       "--threshold", "--second", "--third",  "--fixed", "--seed"};
   std::map<std::string, std::string> given;
+  FilterFlags filterFlags;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (TakeFilterFlag(args[i], filterFlags)) continue;
     std::string option = args[i], value;
     const auto eq = option.find('=');
     if (option.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -115,6 +118,8 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
     engine::random::SeedFromClock();
   }
 
+  options.filters = MakeFilters(ctx, filterFlags);
+
   // The same state a fresh run of the program has: the stored favourites are
   // already shown, and a restricted generation has filled the element pools.
   app::ProcessState state;
@@ -139,7 +144,7 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
 HEDUO_CLI_COMMAND(20, "generate",
                   "generate --surname 王 --sex 男|女 --length 2|3 --count N [--threshold T]\n"
                   "                    [--second 金|木|水|火|土] [--third 金|木|水|火|土] [--fixed 2|3:字] [--seed S]\n"
-                  "                    listed rows of the classic generator (name and score label)",
+                  "                    [FILTERS] listed rows of the classic generator (name and score label)",
                   RunGenerate);
 
 }  // namespace heduo::cli

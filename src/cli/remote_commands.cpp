@@ -7,6 +7,7 @@
 #include "app/service_settings.h"
 #include "generate/naming_state.h"
 #include "cli/cli.h"
+#include "cli/filter_flags.h"
 #include "net/remote_service.h"
 #include "engine/numerology.h"
 #include "generate/poetry_names.h"
@@ -113,8 +114,11 @@ int RunPoem(const Context& ctx, const std::vector<std::string>& args) {
 int RunPoetry(const Context& ctx, const std::vector<std::string>& args) {
   std::string surnameArg, poemArg;
   int runs = 1;
+  FilterFlags filterFlags;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--surname" && i + 1 < args.size()) {
+    if (TakeFilterFlag(args[i], filterFlags)) {
+      continue;
+    } else if (args[i] == "--surname" && i + 1 < args.size()) {
       surnameArg = args[++i];
     } else if (args[i] == "--runs" && i + 1 < args.size()) {
       runs = std::atoi(args[++i].c_str());
@@ -122,10 +126,10 @@ int RunPoetry(const Context& ctx, const std::vector<std::string>& args) {
     } else if (poemArg.empty() && args[i].rfind("--", 0) != 0) {
       poemArg = args[i];
     } else {
-      return ctx.BadInput("usage: poetry --surname NAME [--runs N] TEXT");
+      return ctx.BadInput("usage: poetry --surname NAME [--runs N] [FILTERS] TEXT");
     }
   }
-  if (surnameArg.empty() || poemArg.empty()) return ctx.BadInput("usage: poetry --surname NAME [--runs N] TEXT");
+  if (surnameArg.empty() || poemArg.empty()) return ctx.BadInput("usage: poetry --surname NAME [--runs N] [FILTERS] TEXT");
   const auto surname = ParseName(ctx, surnameArg);
   if (!surname) return kBadInput;
   const auto poem = ToGbk(ctx, poemArg, "poem text");
@@ -133,17 +137,21 @@ int RunPoetry(const Context& ctx, const std::vector<std::string>& args) {
   store::LocalStore store;
   if (!ctx.OpenStore(store)) return kFailure;
 
+  const generate::NameFilters filters = MakeFilters(ctx, filterFlags);
   generate::ElementPools pools;  // fresh pools; each run is one click
   for (int run = 1; run <= runs; ++run) {
-    const auto candidates = generate::PreparePoetryRun(*poem, *surname, pools);
+    const auto candidates = generate::PreparePoetryRun(*poem, *surname, pools, filters);
     if (run < runs) continue;
-    generate::ComputeDetailRows(candidates, 1, 4096, [&](generate::DetailRowBlock&& block) {
-      for (std::size_t r = 0; r < block.Size(); ++r) {
-        for (int c = 0; c < generate::DetailRowBlock::kColumns; ++c)
-          ctx.out << (c ? "\t" : "") << U8(block.Cell(r, c));
-        ctx.out << "\n";
-      }
-    });
+    generate::ComputeDetailRows(
+        candidates, 1, 4096,
+        [&](generate::DetailRowBlock&& block) {
+          for (std::size_t r = 0; r < block.Size(); ++r) {
+            for (int c = 0; c < generate::DetailRowBlock::kColumns; ++c)
+              ctx.out << (c ? "\t" : "") << U8(block.Cell(r, c));
+            ctx.out << "\n";
+          }
+        },
+        nullptr, static_cast<int>(surname->size() / 2));
   }
   return kOk;
 }
@@ -154,7 +162,7 @@ HEDUO_CLI_COMMAND(610, "poets", "poets DYNASTY: identifier and name of each poet
                   RunPoets);
 HEDUO_CLI_COMMAND(620, "titles", "titles DYNASTY POET_ID: the numbered titles of a poet", RunTitles);
 HEDUO_CLI_COMMAND(630, "poem", "poem TITLE: the text of the first poem whose title contains TITLE", RunPoem);
-HEDUO_CLI_COMMAND(640, "poetry", "poetry --surname NAME [--runs N] TEXT: the detailed rows of a poetry-name run",
+HEDUO_CLI_COMMAND(640, "poetry", "poetry --surname NAME [--runs N] [FILTERS] TEXT: the detailed rows of a poetry-name run",
                   RunPoetry);
 
 }  // namespace

@@ -45,6 +45,7 @@ struct Tables {
   LastWinsIndex element;
   std::array<std::int8_t, kGb2312Count> modern{};
   std::array<std::string, kGb2312Count> pinyin;
+  std::array<std::string, kGb2312Count> readings;
 };
 
 int ParseInt(std::string_view s) {
@@ -68,7 +69,7 @@ Tables Build() {
 
   int rows = 0;
   resources::ForEachTsvRow(resources::CharsTsv(), [&](std::string_view line) {
-    const auto cols = resources::SplitTabs<6>(line);
+    const auto cols = resources::SplitTabs<7>(line);
     if (cols[0].size() != 4) Corrupt("bad code column");
     const auto code = static_cast<unsigned>(std::strtoul(std::string(cols[0]).c_str(), nullptr, 16));
     const auto lead = static_cast<std::uint8_t>(code >> 8);
@@ -80,6 +81,7 @@ Tables Build() {
       ++rows;
       t.modern[static_cast<std::size_t>(index)] = static_cast<std::int8_t>(ParseInt(cols[3]));
       t.pinyin[static_cast<std::size_t>(index)] = std::string(cols[2]);
+      t.readings[static_cast<std::size_t>(index)] = std::string(cols[6]);
     }
     if (cols[1].empty()) return;  // an empty code position
     const int kangxi = ParseInt(cols[4]);
@@ -114,7 +116,24 @@ const LastWinsIndex& KangxiIndex() { return TheTables().kangxi; }
 const LastWinsIndex& ElementIndex() { return TheTables().element; }
 int ModernStrokes(int index) { return TheTables().modern[static_cast<std::size_t>(index)]; }
 std::string_view Pinyin(int index) { return TheTables().pinyin[static_cast<std::size_t>(index)]; }
-void Load() { (void)Tables(); }
+std::string_view Readings(int index) { return TheTables().readings[static_cast<std::size_t>(index)]; }
+
+int ToneOfReading(int index, std::string_view syllable) {
+  std::string_view rest = Readings(index);
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view reading = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    if (reading.size() < 2) continue;
+    const char tone = reading.back();
+    if ((syllable.empty() || reading.substr(0, reading.size() - 1) == syllable) && tone >= '1' && tone <= '5')
+      return tone - '0';
+  }
+  return 0;
+}
+
+int Tone(int index) { return ToneOfReading(index, {}); }
+void Load() { (void)TheTables(); }
 
 }  // namespace chartables
 }  // namespace heduo::engine

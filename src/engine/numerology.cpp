@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/char_tables.h"
+#include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 #include "resources/resources.h"
 
@@ -238,16 +239,20 @@ GbkText ScoreLabel(std::string_view score) {
 }
 
 NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view name) {
-  return MakeNameDetailRow(rowNumber, name, ScoreNameValue(name));
+  return MakeNameDetailRow(rowNumber, name, FamilyNameChars(name));
 }
 
-NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view name, int score) {
+NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view name, int surnameChars) {
+  return MakeScoredDetailRow(rowNumber, name, surnameChars, ScoreNameValue(name));
+}
+
+NameDetailRow MakeScoredDetailRow(int rowNumber, std::string_view name, int surnameChars, int score) {
   const FiveGrids g = ComputeFiveGrids(name);
   GbkText grids;
   grids.reserve(16);
   grids.append(g.heaven).append(",").append(g.person).append(",").append(g.earth).append(",").append(g.outer)
       .append(",").append(g.total);
-  return {std::to_string(rowNumber), GbkText(name), PinyinOf(name, true), ElementColumn(name),
+  return {std::to_string(rowNumber), GbkText(name), NameReading(name, surnameChars, true), ElementColumn(name),
           ModernStrokeColumn(name), KangxiStrokeColumn(name), std::move(grids), std::to_string(score)};
 }
 

@@ -77,10 +77,14 @@ GbkText ScoreLabel(std::string_view score);
 
 // The eight columns of a detailed name row: 序号, 名字, 汉字拼音, 汉字五行,
 // 汉字笔画, 康熙笔画, 五格 (heaven,person,earth,outer,total), 评分.
+// The readings column reads the first `surnameChars` characters as the
+// family name (NameReading: 曾浩 "zeng hao "); without that number the
+// family name is the one FamilyNameChars finds.
 using NameDetailRow = std::array<GbkText, 8>;
 NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view fullName);
+NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view fullName, int surnameChars);
 // The same with the name's score already computed (ScoreNameValue).
-NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view fullName, int score);
+NameDetailRow MakeScoredDetailRow(int rowNumber, std::string_view fullName, int surnameChars, int score);
 // Column headers of a detailed row.
 const std::array<GbkText, 8>& NameDetailHeaders();
 

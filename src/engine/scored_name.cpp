@@ -39,7 +39,8 @@ ScoredName ScoreFullName(std::string_view fullName, int surnameLength) {
 DetailedName MakeDetailedName(int rowNumber, std::string_view fullName, int surnameLength) {
   DetailedName out;
   out.name = ScoreFullName(fullName, surnameLength);
-  out.cells = MakeNameDetailRow(rowNumber, fullName, out.name.score);
+  out.cells = MakeScoredDetailRow(rowNumber, fullName, surnameLength > 0 ? surnameLength : FamilyNameChars(fullName),
+                                  out.name.score);
   return out;
 }
 

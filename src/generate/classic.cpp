@@ -89,6 +89,10 @@ TickResult ClassicTick(const ClassicOptions& o, std::string_view surname, genera
     name = GbkText(surname) + first + second;
   }
   const int surnameLength = static_cast<int>(surname.size() / 2);
+  if (o.filters.Any() && !o.filters.Passes(name, surnameLength)) {
+    r.outcome = TickOutcome::Filtered;
+    return r;
+  }
   r.scored = engine::ScoreFullName(name, surnameLength);
   if (o.useThreshold && o.threshold >= r.scored.score - 1e-7) {
     r.outcome = TickOutcome::BelowThreshold;

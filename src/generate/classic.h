@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/name_filters.h"
 #include "generate/naming_state.h"
 #include "engine/gbk_text.h"
 #include "engine/scored_name.h"
@@ -48,12 +49,17 @@ struct ClassicOptions {
 
   bool useThreshold = false;
   double threshold = 90;  // only scores strictly above it are listed
+
+  // The quality filters (all off unless set); a drawn name they reject is
+  // not listed.
+  NameFilters filters;
 };
 
 enum class TickOutcome {
   Listed,          // the row is to be appended to the list
   BelowThreshold,  // the score is not above the threshold
   AlreadySeen,     // a three-character draw already shown in this run
+  Filtered,        // a quality filter rejects the name (it is not scored)
 };
 
 struct TickResult {
@@ -62,12 +68,16 @@ struct TickResult {
 };
 
 // One tick: draws a given name with the process-wide random generator,
-// prepends the family name, scores it and filters it. Two-character names
+// prepends the family name, checks it with the quality filters, scores it
+// and filters it. Two-character names
 // use neither the element restriction, the fixed character nor `seen`;
 // three-character names are added to `seen` when they pass the threshold and
 // are listed only when that addition was new. A restricted position whose
 // element pool is still empty has the pools filled from the sex pool first,
-// so a three-character draw never loses a character.
+// so a three-character draw never loses a character. A name the quality
+// filters reject is neither scored nor added to `seen` (its label stays
+// empty); the draws it took are the same, so the filters change nothing
+// about the names drawn.
 TickResult ClassicTick(const ClassicOptions& options, std::string_view surname, generate::ElementPools& pools,
                        generate::SeenNames& seen);
 

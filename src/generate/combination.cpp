@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/regex_matcher.h"
+#include "engine/surname_reading.h"
 
 namespace heduo::generate {
 namespace {
@@ -79,6 +80,13 @@ CombinationPlan PlanCombination(std::string_view boxText, std::string_view surna
   return plan;
 }
 
+CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname, const NameFilters& filters) {
+  CombinationPlan plan = PlanCombination(boxText, surname);
+  plan.surnameChars = static_cast<int>(surname.size() / 2);
+  plan.filters = filters;
+  return plan;
+}
+
 GbkText CombinationLimitMessage(const CombinationPlan& plan) {
   // Distinct pieces: a two-byte piece by its bytes, an odd last byte apart.
   std::vector<bool> seen(0x10000 + 0x100);
@@ -119,8 +127,12 @@ std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::f
       for (;;) {
         const std::size_t eol = rest.find("\r\n");
         if (handed == kMaxCombinationRows) return handed;
-        ++handed;
-        if (!take(rest.substr(0, eol))) return handed;
+        const std::string_view name = rest.substr(0, eol);
+        if (!plan.filters.Any() ||
+            plan.filters.Passes(name, plan.surnameChars < 0 ? engine::FamilyNameChars(name) : plan.surnameChars)) {
+          ++handed;
+          if (!take(name)) return handed;
+        }
         if (eol == std::string_view::npos) break;
         rest.remove_prefix(eol + 2);
       }
@@ -138,7 +150,9 @@ std::size_t ComputeCombinationRows(const CombinationPlan& plan, std::size_t batc
   std::size_t done = 0;
   VisitCombinationCandidates(plan, [&](std::string_view name) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return false;
-    batch.push_back(engine::MakeNameDetailRow(static_cast<int>(++done), name));
+    const int row = static_cast<int>(++done);
+    batch.push_back(plan.surnameChars < 0 ? engine::MakeNameDetailRow(row, name)
+                                          : engine::MakeNameDetailRow(row, name, plan.surnameChars));
     if (batch.size() == batchSize) {
       sink(std::move(batch));
       batch = {};

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/name_filters.h"
 #include "engine/gbk_text.h"
 #include "engine/numerology.h"
 
@@ -53,6 +54,10 @@ struct CombinationPlan {
   GbkText boxText;  // the cleaned text to write back into the box
   GbkText pieces;   // the pair text (CombinationPairText), two bytes a piece
   GbkText surname;
+  // The family name's length in characters for the readings and the
+  // filters; -1: engine::FamilyNameChars finds it in each name.
+  int surnameChars = -1;
+  NameFilters filters;  // the names they reject are not listed
 
   // The pieces are the two-byte steps over the pair text; an odd last byte
   // is a piece of its own.
@@ -68,6 +73,9 @@ struct CombinationPlan {
 };
 // The click's first step: extract the box text and cut it into pieces.
 CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname);
+// The same with the family name given as such, keeping only the candidates
+// the quality filters pass (in order).
+CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname, const NameFilters& filters);
 
 // Why a plan that is TooMany() lists nothing, for the person (GBK): how many
 // characters (and how many distinct ones, when some repeat), how many names
@@ -79,7 +87,8 @@ GbkText CombinationLimitMessage(const CombinationPlan& plan);
 // doubled pairs included. Each such line is split at CR LF exactly as the
 // whole candidate text (every line ended by CR LF) would be split, so a
 // piece holding CR LF gives two candidates, one of them possibly empty.
-// Stops after kMaxCombinationRows candidates, or when `take` answers false.
+// A candidate the plan's filters reject is skipped. Stops after
+// kMaxCombinationRows candidates, or when `take` answers false.
 // Hands nothing for a plan that is TooMany(). Answers the number handed.
 std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::function<bool(std::string_view)>& take);
 

@@ -53,6 +53,13 @@ std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view su
   return PoetryCandidates(PoetryCandidateChars(pools), surname);
 }
 
+std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools,
+                                      const NameFilters& filters) {
+  std::vector<GbkText> names = PreparePoetryRun(poem, surname, pools);
+  KeepPassing(names, static_cast<int>(surname.size() / 2), filters);
+  return names;
+}
+
 void DetailRowBlock::Reserve(std::size_t rows, std::size_t bytesPerRow) {
   text_.reserve(rows * bytesPerRow);
   starts_.reserve(rows * kColumns + 1);
@@ -88,7 +95,8 @@ engine::ScoredName DetailRowBlock::NameAt(std::size_t row) const {
 }
 
 std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstRow, std::size_t blockRows,
-                              const std::function<void(DetailRowBlock&&)>& onBlock, const std::atomic<bool>* stop) {
+                              const std::function<void(DetailRowBlock&&)>& onBlock, const std::atomic<bool>* stop,
+                              int surnameChars) {
   if (blockRows == 0) blockRows = 1;
   std::size_t done = 0;
   while (done < candidates.size()) {
@@ -96,8 +104,10 @@ std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstR
     const std::size_t n = std::min(blockRows, candidates.size() - done);
     DetailRowBlock block;
     block.Reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-      block.Add(engine::MakeDetailedName(firstRow + static_cast<int>(done + i), candidates[done + i]));
+    for (std::size_t i = 0; i < n; ++i) {
+      const int row = firstRow + static_cast<int>(done + i);
+      block.Add(engine::MakeDetailedName(row, candidates[done + i], surnameChars < 0 ? 0 : surnameChars));
+    }
     done += n;
     onBlock(std::move(block));
   }

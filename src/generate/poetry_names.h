@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generate/name_filters.h"
 #include "generate/naming_state.h"
 #include "engine/gbk_text.h"
 #include "engine/numerology.h"
@@ -31,6 +32,9 @@ std::vector<GbkText> PoetryCandidates(std::string_view candidateChars, std::stri
 
 // One click: the poem into the pools, then the candidates.
 std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools);
+// The same, keeping only the candidates the quality filters pass (in order).
+std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools,
+                                      const NameFilters& filters);
 
 // Detailed rows in a compact form (one text buffer, cell offsets): a million
 // rows take about a hundred megabytes instead of several hundred.
@@ -59,9 +63,11 @@ class DetailRowBlock {
 
 // Computes the rows of the candidates (row numbers from firstRow) in blocks
 // of blockRows, handing each finished block to onBlock in order. Stops early
-// when `stop` becomes true. Answers the number of rows computed.
+// when `stop` becomes true. Answers the number of rows computed. The
+// readings take the first `surnameChars` characters as the family name (0:
+// none; -1: engine::FamilyNameChars finds it).
 std::size_t ComputeDetailRows(const std::vector<GbkText>& candidates, int firstRow, std::size_t blockRows,
                               const std::function<void(DetailRowBlock&&)>& onBlock,
-                              const std::atomic<bool>* stop = nullptr);
+                              const std::atomic<bool>* stop = nullptr, int surnameChars = -1);
 
 }  // namespace heduo::generate

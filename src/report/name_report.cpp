@@ -9,6 +9,7 @@
 #include "store/local_store.h"
 #include "engine/char_tables.h"
 #include "engine/numerology.h"
+#include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 
 namespace heduo::report {
@@ -25,13 +26,18 @@ std::vector<GbkText> NameChars(std::string_view name) {
   return chars;
 }
 
-// c1(x)  c2(y) c3(z) c4(w): two blanks after the first entry, one after the others.
-GbkText ReadingsLine(const std::vector<GbkText>& chars) {
+// c1(x)  c2(y) c3(z) c4(w): two blanks after the first entry, one after the
+// others. The family name is read as a family name (曾 zeng, 尉迟 yu chi).
+GbkText ReadingsLine(std::string_view name, const std::vector<GbkText>& chars, int surnameChars) {
+  std::vector<GbkText> syllables;
+  const GbkText reading = engine::NameReading(name, surnameChars, true);
+  for (std::size_t at = 0, blank; (blank = reading.find(' ', at)) != GbkText::npos; at = blank + 1)
+    syllables.push_back(reading.substr(at, blank - at));
   GbkText out;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     if (i == 1) out += chars.size() == 2 ? " " : "  ";
     if (i >= 2) out += " ";
-    out += chars[i] + "(" + engine::PinyinOf(chars[i], false) + ")";
+    out += chars[i] + "(" + (syllables.size() == chars.size() ? syllables[i] : engine::PinyinOf(chars[i], false)) + ")";
   }
   return out;
 }
@@ -70,7 +76,7 @@ engine::Rgb ColourOf(LineColour colour) {
 }
 
 std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const calendar::BirthMoment& birth,
-                                        store::LocalStore& store) {
+                                        store::LocalStore& store, const NameFacts& facts) {
   std::vector<ReportLine> lines;
   if (subject.name.empty() || !store.IsOpen()) return lines;
   const GbkText& name = subject.name;
@@ -89,7 +95,10 @@ std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const
 
   lines.push_back({name + L("     总分：") + scoreText, LineColour::Title, 12});
   add(L("----------------------基本信息--------------------------------"), LineColour::Header);
-  if (!chars.empty()) add(ReadingsLine(chars), LineColour::Data);
+  const int surnameChars = facts.surnameChars > 0 ? facts.surnameChars : engine::FamilyNameChars(name);
+  if (!chars.empty()) add(ReadingsLine(name, chars, surnameChars), LineColour::Data);
+  if (!facts.sourceLine.empty())
+    add(L("出处： 《") + facts.sourceTitle + L("》 ") + facts.sourcePoet + L("：") + facts.sourceLine, LineColour::Data);
 
   // The birth lines, or one line saying why the boxes give no pillars.
   const GbkText birthProblem = calendar::BirthProblemText(birth);

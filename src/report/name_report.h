@@ -36,10 +36,20 @@ struct ReportLine {
   int pointSize = 10;
 };
 
+// What a list knows of its name beyond the scored name.
+struct NameFacts {
+  // How many characters the family name has; 0: engine::FamilyNameChars
+  // decides. The readings line reads the family name as one (曾 zeng).
+  int surnameChars = 0;
+  // A name from the classics: the line it was taken from, shown under the
+  // readings as 出处： 《title》 poet：line (nothing when the line is empty).
+  GbkText sourceLine, sourceTitle, sourcePoet;
+};
+
 // The report of a scored name for the birth moment. Empty when the name is
 // empty or the store is not open. Number meanings come from the store's
 // table N81, the three-talent reading from the installed copy of table SC.
 std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const calendar::BirthMoment& birth,
-                                        store::LocalStore& store);
+                                        store::LocalStore& store, const NameFacts& facts = {});
 
 }  // namespace heduo::report

@@ -17,6 +17,9 @@ extern const std::size_t n81_tsv_size;
 HEDUO_EMBEDDED(surname_readings_tsv)
 HEDUO_EMBEDDED(english_male_txt)
 HEDUO_EMBEDDED(english_female_txt)
+HEDUO_EMBEDDED(ill_omened_chars_tsv)
+HEDUO_EMBEDDED(homophone_traps_tsv)
+HEDUO_EMBEDDED(classical_particles_tsv)
 HEDUO_EMBEDDED(knowledge_titles_txt)
 HEDUO_EMBEDDED(almanac_festivals_txt)
 HEDUO_EMBEDDED(almanac_conception_chart_txt)
@@ -48,6 +51,9 @@ std::string_view N81Tsv() { return {embedded::n81_tsv, embedded::n81_tsv_size}; 
 std::string_view SurnameReadingsTsv() { return HEDUO_VIEW(surname_readings_tsv); }
 std::string_view EnglishMale() { return HEDUO_VIEW(english_male_txt); }
 std::string_view EnglishFemale() { return HEDUO_VIEW(english_female_txt); }
+std::string_view IllOmenedCharsTsv() { return HEDUO_VIEW(ill_omened_chars_tsv); }
+std::string_view HomophoneTrapsTsv() { return HEDUO_VIEW(homophone_traps_tsv); }
+std::string_view ClassicalParticlesTsv() { return HEDUO_VIEW(classical_particles_tsv); }
 std::string_view KnowledgeTitles() { return HEDUO_VIEW(knowledge_titles_txt); }
 std::string_view Festivals() { return HEDUO_VIEW(almanac_festivals_txt); }
 std::string_view ConceptionChart() { return HEDUO_VIEW(almanac_conception_chart_txt); }

@@ -15,6 +15,9 @@ std::string_view ScTsv();              // resources/store/sc.tsv
 std::string_view N81Tsv();             // resources/store/n81.tsv
 std::string_view EnglishMale();        // resources/names/english_male.txt
 std::string_view EnglishFemale();      // resources/names/english_female.txt
+std::string_view IllOmenedCharsTsv();  // resources/names/ill_omened_chars.tsv
+std::string_view HomophoneTrapsTsv();  // resources/names/homophone_traps.tsv
+std::string_view ClassicalParticlesTsv();  // resources/names/classical_particles.tsv
 std::string_view KnowledgeTitles();    // resources/texts/knowledge_titles.txt
 std::string_view Festivals();          // resources/texts/almanac_festivals.txt
 std::string_view ConceptionChart();    // resources/texts/almanac_conception_chart.txt

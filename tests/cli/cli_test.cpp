@@ -30,6 +30,31 @@ TEST_F(Cli, RowPrintsTheEightColumns) {
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "d" / "data" / "data.dll"));
 }
 
+// A family name takes its family-name reading, a given name its first
+// reading; the family name is one character unless the first two are a
+// compound family name of the reviewed list, or the name has four.
+TEST_F(Cli, RowReadsTheFamilyNameAsAFamilyName) {
+  const Result r = RunCli(DataDir() + " row 曾浩 单一 王曾 尉迟恭 欧阳修文", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = Lines(r.out);
+  const char* readings[] = {"zeng hao ", "shan yi ", "wang ceng ", "yu chi gong ", "ou yang xiu wen "};
+  ASSERT_EQ(rows.size(), std::size(readings));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::size_t a = rows[i].find('\t', rows[i].find('\t') + 1) + 1;
+    EXPECT_EQ(rows[i].substr(a, rows[i].find('\t', a) - a), readings[i]) << rows[i];
+  }
+  // The combination rows know their family name: none, or the one given.
+  const auto none = Lines(RunCli(DataDir() + " combine 曾经", folder).out);
+  ASSERT_EQ(none.size(), 4u);
+  EXPECT_EQ(none[1].rfind("2\t曾经\tceng jing \t", 0), 0u) << none[1];
+  const auto given = Lines(RunCli(DataDir() + " combine --surname 曾 经", folder).out);
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0].rfind("1\t曾经经\tzeng jing jing \t", 0), 0u) << given[0];
+  const auto report = Lines(RunCli(DataDir() + " report 单曾 --birth 2012年5月12日12时12分", folder).out);
+  ASSERT_GT(report.size(), 2u);
+  EXPECT_EQ(report[2], "单(shan) 曾(ceng)");
+}
+
 TEST_F(Cli, GlobalOptionsMayFollowTheCommand) {
   const Result before = RunCli(DataDir() + " row 王浩", folder);
   const Result after = RunCli("row 王浩 " + DataDir(), folder);

@@ -14,6 +14,7 @@
 #include "engine/numerology.h"
 #include "engine/text_ops.h"
 #include "generate/classic.h"
+#include "support/cli_runner.h"
 #include "support/test_support.h"
 
 namespace {
@@ -111,6 +112,58 @@ TEST_F(GenerateCli, ElementAndFixedCharacterOptionsShapeTheNames) {
     EXPECT_EQ(engine::ElementOf(name.substr(2, 2)), G("水")) << row;
     EXPECT_EQ(name.substr(4, 2), G("玉")) << row;
   }
+}
+
+// True for a character of GB2312 level 2 or outside GB2312.
+bool IsRare(std::string_view ch) {
+  const auto lead = static_cast<unsigned char>(ch[0]);
+  return lead < 0xB0 || lead > 0xD7 || static_cast<unsigned char>(ch[1]) < 0xA1;
+}
+
+TEST_F(GenerateCli, QualityFiltersKeepTheirCharactersOut) {
+  // Without filters the draws hold rare characters and 浩; the filters keep
+  // every one of them out.
+  const Result plain = Run("--surname 王 --sex 男 --length 3 --count 1500 --seed 3");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  int rare = 0, hao = 0;
+  for (const auto& row : plain.rows) {
+    const GbkText name = Split(row).first;
+    rare += IsRare(name.substr(2, 2)) + IsRare(name.substr(4, 2));
+    hao += name.find(G("浩")) != GbkText::npos;
+  }
+  ASSERT_GT(rare, 0);
+  ASSERT_GT(hao, 0);
+
+  const Result common = Run("--surname 王 --sex 男 --length 3 --count 1500 --seed 3 --common-chars");
+  ASSERT_EQ(common.status, 0) << common.err;
+  ASSERT_EQ(common.rows.size(), 1500u);
+  for (const auto& row : common.rows) {
+    const GbkText name = Split(row).first;
+    EXPECT_FALSE(IsRare(name.substr(2, 2)) || IsRare(name.substr(4, 2))) << row;
+  }
+
+  const std::string avoid = std::string(HEDUO_CLI) + " --data-dir '" + DataDir().string() + "' avoid ";
+  const auto set = heduo::test::RunCommand(avoid, "--set '浩, 浩涛'", folder);
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, "浩涛\n");
+  EXPECT_EQ(heduo::test::RunCommand(avoid, "", folder).out, "浩涛\n");
+  const Result own = Run("--surname 王 --sex 男 --length 3 --count 1500 --seed 3 --avoid-own");
+  ASSERT_EQ(own.status, 0) << own.err;
+  ASSERT_EQ(own.rows.size(), 1500u);
+  for (const auto& row : own.rows) {
+    EXPECT_EQ(row.find("浩"), std::string::npos) << row;
+    EXPECT_EQ(row.find("涛"), std::string::npos) << row;
+  }
+  // The list is a settings file of the data folder.
+  std::ifstream file(DataDir() / "data" / "avoid.ini");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("chars=" + G("浩涛")), std::string::npos) << U(text.str());
+
+  EXPECT_EQ(heduo::test::RunCommand(avoid, "--clear", folder).status, 0);
+  EXPECT_EQ(heduo::test::RunCommand(avoid, "", folder).out, "\n");
+  EXPECT_EQ(heduo::test::RunCommand(avoid, "--set abc", folder).status, 2);
+  EXPECT_EQ(heduo::test::RunCommand(avoid, "--loud", folder).status, 2);
 }
 
 TEST_F(GenerateCli, TheSameSeedGivesTheSameRows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "engine/text_ops.h"
 #include "support/test_support.h"
@@ -35,6 +36,32 @@ TEST(CharTables, WholeCharacterSearchNeverPairsAcrossCharacters) {
   EXPECT_FALSE(engine::ContainsWholeChars(text, "\xA1\xB0"));
   EXPECT_TRUE(engine::ContainsWholeChars("a" + text, "\xB0\xA1"));
   EXPECT_FALSE(engine::ContainsWholeChars(text, ""));
+}
+
+TEST(CharTables, TonesOfTheReadings) {
+  auto index = [](const char* ch) {
+    const GbkText g = G(ch);
+    return engine::chartables::Gb2312Index(static_cast<std::uint8_t>(g[0]), static_cast<std::uint8_t>(g[1]));
+  };
+  const std::tuple<const char*, int, const char*, int> cases[] = {
+      {"妈", 1, "ma", 1},    {"王", 2, "wang", 2},  {"好", 3, "hao", 3},  {"浩", 4, "hao", 4},
+      {"子", 3, "zi", 3},    // a full tone before the neutral one
+      {"单", 1, "shan", 4},  {"曾", 2, "zeng", 1},  {"长", 2, "zhang", 3},
+      {"乐", 4, "yue", 4},   {"单", 1, "wang", 0},  // no such reading
+  };
+  for (const auto& [ch, first, syllable, tone] : cases) {
+    EXPECT_EQ(engine::chartables::Tone(index(ch)), first) << ch;
+    EXPECT_EQ(engine::chartables::ToneOfReading(index(ch), syllable), tone) << ch << " " << syllable;
+  }
+  // Every readable GB2312 character has its first reading with a tone.
+  int untoned = 0;
+  for (int i = 0; i < engine::chartables::kGb2312Count; ++i) {
+    if (engine::chartables::Pinyin(i).empty()) continue;
+    const std::string_view readings = engine::chartables::Readings(i);
+    EXPECT_EQ(readings.substr(0, engine::chartables::Pinyin(i).size()), engine::chartables::Pinyin(i)) << i;
+    untoned += engine::chartables::Tone(i) == 0;
+  }
+  EXPECT_EQ(untoned, 0);
 }
 
 TEST(CharTables, StrokeListsAreTheThirtyTwoValuesInOrder) {

@@ -27,4 +27,34 @@ void WriteFixturePackage(const std::filesystem::path& root) {
   "content": [{"chapter": "雜詩", "author": "無名氏", "paragraphs": ["近寒食雨草萋萋。"]}]}]})json");
 }
 
+void WriteClassicsPackage(const std::filesystem::path& root) {
+  const auto dist = root / "dist";
+  WriteFile(dist / "shijing" / "shijing.json", R"json([
+  {"title": "桃夭", "chapter": "国风", "section": "周南", "content": ["桃之夭夭，灼灼其华。之子于归，宜其室家。",
+   "桃之夭夭，有蕡其实。之子于归，宜其家室。", "桃之夭夭，其叶蓁蓁。之子于归，宜其家人。"]},
+  {"title": "蒹葭", "chapter": "国风", "section": "秦风", "content": ["蒹葭苍苍，白露为霜。所谓伊人，在水一方。",
+   "溯洄从之，道阻且长。溯游从之，宛在水中央。"]},
+  {"title": "野有蔓草", "chapter": "国风", "section": "郑风", "content": ["野有蔓草，零露漙兮。有美一人，清扬婉兮。",
+   "野有蔓草，零露瀼瀼。有美一人，婉如清扬。"]},
+  {"title": "子衿", "chapter": "国风", "section": "郑风", "content": ["青青子衿，悠悠我心。纵我不往，子宁不嗣音？"]},
+  {"title": "采薇", "chapter": "小雅", "section": "鹿鸣之什", "content": ["昔我往矣，杨柳依依。今我来思，雨雪霏霏。"]},
+  {"title": "绸缪", "chapter": "国风", "section": "唐风", "content": ["绸缪束薪，三星在天。今夕何夕，见此良人？",
+   "子兮子兮，如此良人何！"]}
+])json");
+  WriteFile(dist / "chuci" / "chuci.json", R"json([
+  {"title": "九歌·湘夫人", "section": "九歌", "author": "屈原",
+   "content": ["帝子降兮北渚，目眇眇兮愁予。", "袅袅兮秋风，洞庭波兮木叶下。"]}
+])json");
+  WriteFile(dist / "quantangshi" / "poet.tang.0.json", R"json([
+  {"author": "李白", "title": "静夜思", "paragraphs": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"]},
+  {"author": "王维", "title": "山居秋暝", "paragraphs": ["空山新雨后，天气晚来秋。", "明月松间照，清泉石上流。"]}
+])json");
+  WriteFile(dist / "quantangshi" / "poet.song.0.json", R"json([
+  {"author": "苏轼", "title": "题西林壁", "paragraphs": ["横看成岭侧成峰，远近高低各不同。", "不识庐山真面目，只缘身在此山中。"]}
+])json");
+  WriteFile(dist / "songci" / "ci.song.0.json", R"json([
+  {"author": "苏轼", "rhythmic": "水调歌头", "paragraphs": ["明月几时有？把酒问青天。不知天上宫阙，今夕是何年。"]}
+])json");
+}
+
 }  // namespace heduo::test

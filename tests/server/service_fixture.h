@@ -32,6 +32,12 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
 // (关雎); 14 (不详) 无名氏 (杂诗).
 void WriteFixturePackage(const std::filesystem::path& root);
 
+// A package for the names from the classics: poems of 诗经 (桃夭, 蒹葭,
+// 野有蔓草, 子衿, 采薇, 绸缪), 楚辞 (湘夫人 by 屈原), 全唐诗 (静夜思 by
+// 李白, 山居秋暝 by 王维), 全宋诗 (题西林壁 by 苏轼) and 宋词 (水调歌头 by
+// 苏轼), in simplified characters.
+void WriteClassicsPackage(const std::filesystem::path& root);
+
 // Imports the package in folder/package into folder/poems.db with the
 // import tool.
 inline std::filesystem::path ImportPackage(const std::filesystem::path& folder) {

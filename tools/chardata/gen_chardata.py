@@ -44,6 +44,16 @@ Columns and how each is derived:
           (assign_elements); empty when that module is missing or has no
           class for the character; a traditional row takes the element of
           its simplified character.
+  readings
+          every reading of the character with its tone as a digit (1 to 4,
+          5 for the neutral tone), separated by one blank: first the reading
+          of the pinyin column, then the others in the order kMandarin,
+          kTGHZ2013, kXHC1983 give them (the modern dictionaries).  The tone
+          of the pinyin column's reading is the first tone those fields and
+          kHanyuPinyin, kHanyuPinlu give for that syllable, a full tone
+          before the neutral one: a character in a name is never read
+          toneless (子 zi3, not the neutral zi of kMandarin).  Empty for the
+          traditional rows and unassigned positions.
 
 Usage:
   gen_chardata.py [--output PATH]   write the table (default: the committed file)
@@ -71,9 +81,14 @@ DEFAULT_OUTPUT = os.path.join(DATA_DIR, "chars.tsv")
 KANGXI_EXCEPTIONS = os.path.join(DATA_DIR, "kangxi_exceptions.tsv")
 PINYIN_EXCEPTIONS = os.path.join(DATA_DIR, "pinyin_exceptions.tsv")
 
-HEADER = "#gbk\tchar\tpinyin\tmodern\tkangxi\telement"
+HEADER = "#gbk\tchar\tpinyin\tmodern\tkangxi\telement\treadings"
 
-FIELDS = ("kMandarin", "kTotalStrokes", "kRSKangXi", "kRSUnicode", "kTraditionalVariant")
+# The fields whose readings the readings column lists, in this order, and
+# the further fields only asked for the tone of the pinyin column's reading.
+LISTED_READINGS = ("kMandarin", "kTGHZ2013", "kXHC1983")
+TONE_READINGS = LISTED_READINGS + ("kHanyuPinyin", "kHanyuPinlu")
+
+FIELDS = ("kTotalStrokes", "kRSKangXi", "kRSUnicode", "kTraditionalVariant") + TONE_READINGS
 
 # Stroke count of each of the 214 Kangxi radicals in its full form, as
 # (first radical number of a stroke group, strokes).  The groups follow the
@@ -104,6 +119,8 @@ TELLING_KANGXI = {
 }
 TELLING_PINYIN = {"王": "wang", "浩": "hao", "女": "nv", "绿": "lv", "行": "xing",
                   "长": "chang", "乐": "le", "和": "he"}
+TELLING_READINGS = {"王": "wang2 wang4", "子": "zi3 zi5", "长": "chang2 zhang3", "单": "dan1 chan2 shan4",
+                    "曾": "ceng2 zeng1", "妈": "ma1", "女": "nv3", "绿": "lv4 lu4", "嗯": "en5 n2 ng2 ng3 ng4 n3 n4"}
 
 
 def radical_strokes(number):
@@ -122,6 +139,17 @@ def codepoints(field_value):
         if item.startswith("U+"):
             out.append(chr(int(item[2:], 16)))
     return out
+
+
+TONE_MARKS = {"\u0304": 1, "\u0301": 2, "\u030c": 3, "\u0300": 4}
+
+
+def toned(reading):
+    """'lǜ' -> 'lv4', 'Wáng' -> 'wang2', 'zi' -> 'zi5' (no mark: the neutral tone)."""
+    tone = 5
+    for ch in unicodedata.normalize("NFD", reading.lower()):
+        tone = TONE_MARKS.get(ch, tone)
+    return toneless(reading) + str(tone)
 
 
 def toneless(reading):
@@ -176,6 +204,28 @@ class Unihan:
     def pinyin(self, ch):
         readings = self.get(ch, "kMandarin").split()
         return toneless(readings[0]) if readings else ""
+
+    def readings_of(self, ch, field):
+        """The readings a field gives, toned, in its order: 'dān', '0207.100:dān',
+        '21521.030:zēng,céng' and 'lè(283)' forms are all understood."""
+        out = []
+        for item in self.get(ch, field).split():
+            item = item.split(":", 1)[-1].split("(", 1)[0]
+            out.extend(toned(r) for r in item.split(",") if r)
+        return out
+
+    def readings(self, ch, pinyin):
+        """The pinyin column's reading with its tone (None when no field gives
+        that syllable), and the other listed readings once each."""
+        listed = []
+        for field in LISTED_READINGS:
+            for r in self.readings_of(ch, field):
+                if r not in listed:
+                    listed.append(r)
+        given = [r for field in TONE_READINGS for r in self.readings_of(ch, field) if r[:-1] == pinyin]
+        full = [r for r in given if r[-1] != "5"]
+        first = (full or given or [None])[0]
+        return first, [r for r in listed if r != first]
 
     def modern_strokes(self, ch):
         values = self.get(ch, "kTotalStrokes").split()
@@ -267,6 +317,7 @@ class Table:
         self.pinyin = {}
         self.modern = {}
         self.kangxi = {}
+        self.readings = {}
         self.extension = []
 
 
@@ -284,20 +335,24 @@ def build():
 
     for _, raw, ch in positions:
         if ch is None:
-            table.lines.append("%s\t\t\t0\t0\t" % raw.hex().upper())
+            table.lines.append("%s\t\t\t0\t0\t\t" % raw.hex().upper())
             continue
         table.modern[ch] = db.modern_strokes(ch)
         table.kangxi[ch] = numerology_count(ch, db, kangxi_exceptions)
+        first, others = db.readings(ch, table.pinyin[ch])
+        if first is None and ch in pinyin_exceptions:
+            first = table.pinyin[ch] + "5"  # a reviewed spelling no field gives (嗯 en): no tone known
+        table.readings[ch] = " ".join([first or "?"] + others)
         table.lines.append("\t".join((raw.hex().upper(), ch, table.pinyin[ch],
                                       str(table.modern[ch]), str(table.kangxi[ch]),
-                                      element.get(ch, ""))))
+                                      element.get(ch, ""), table.readings[ch])))
 
     for t, simplified in traditional_rows(gb_chars, db):
         count = kangxi_exceptions.get(t, db.dictionary_count(t))
         table.kangxi[t] = count
         table.extension.append(t)
         table.lines.append("\t".join((t.encode("gbk").hex().upper(), t, "", "-1",
-                                      str(count), element.get(simplified, ""))))
+                                      str(count), element.get(simplified, ""), "")))
 
     for ch in POOL_EXTRA_CHARS:
         if ch in table.kangxi:
@@ -305,7 +360,7 @@ def build():
         table.kangxi[ch] = numerology_count(ch, db, kangxi_exceptions)
         table.extension.append(ch)
         table.lines.append("\t".join((ch.encode("gbk").hex().upper(), ch, "", "-1",
-                                      str(table.kangxi[ch]), element.get(ch, ""))))
+                                      str(table.kangxi[ch]), element.get(ch, ""), "")))
 
     unused = sorted(set(kangxi_exceptions) - set(table.kangxi))
     if unused:
@@ -323,17 +378,20 @@ def self_check(table, gb_chars):
     problems = []
     if len(gb_chars) != 6763:
         problems.append("GB2312 has %d characters, expected 6763" % len(gb_chars))
-    if sum(1 for line in table.lines[1:6769] if "\t\t\t0\t0\t" in line) != 5:
+    if sum(1 for line in table.lines[1:6769] if "\t\t\t0\t0\t\t" in line) != 5:
         problems.append("expected exactly five unassigned positions")
     for name, expected, actual in (("modern", TELLING_MODERN, table.modern),
                                    ("kangxi", TELLING_KANGXI, table.kangxi),
-                                   ("pinyin", TELLING_PINYIN, table.pinyin)):
+                                   ("pinyin", TELLING_PINYIN, table.pinyin),
+                                   ("readings", TELLING_READINGS, table.readings)):
         for ch, value in sorted(expected.items()):
             if actual.get(ch) != value:
                 problems.append("%s of %s is %r, expected %r" % (name, ch, actual.get(ch), value))
     for ch in gb_chars:
         if not table.pinyin[ch]:
             problems.append("no pinyin for %s" % ch)
+        elif table.readings[ch].split(" ", 1)[0][:-1] != table.pinyin[ch]:
+            problems.append("no tone for the reading %s of %s" % (table.pinyin[ch], ch))
         if not 1 <= table.modern[ch] <= 36:
             problems.append("modern count of %s is %d" % (ch, table.modern[ch]))
         if table.kangxi[ch] < 1:

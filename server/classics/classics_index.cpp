@@ -1,0 +1,351 @@
+#include "server/classics/classics_index.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+#include "engine/char_tables.h"
+#include "engine/surname_reading.h"
+#include "engine/text_ops.h"
+#include "generate/classic.h"
+#include "generate/name_filters.h"
+#include "resources/resources.h"
+#include "server/poem_db.h"
+
+namespace heduo::server::classics {
+namespace {
+
+using services::ClassicSource;
+
+// A pair of characters can be met in very long lines; a line holding more
+// pool characters than this gives pairs of its first ones only.
+constexpr std::size_t kMostPoolCharsPerLine = 48;
+
+constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+
+inline unsigned CodeOf(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) << 8 | static_cast<unsigned char>(text[at + 1]);
+}
+
+// The marks that end a line, in GBK: 。？！；
+bool EndsLine(std::string_view piece) {
+  if (piece.size() == 1) return piece[0] == '.' || piece[0] == '?' || piece[0] == '!' || piece[0] == ';';
+  const unsigned code = CodeOf(piece, 0);
+  return code == 0xA1A3 || code == 0xA3BF || code == 0xA3A1 || code == 0xA3BB;
+}
+
+// The source a book's poems belong to besides "all".
+std::optional<ClassicSource> SourceOfBook(int book) {
+  switch (static_cast<PoemBook>(book)) {
+    case PoemBook::Shijing:
+      return ClassicSource::Shijing;
+    case PoemBook::Chuci:
+      return ClassicSource::Chuci;
+    case PoemBook::QuanTangShi:
+      return ClassicSource::Tangshi;
+    case PoemBook::SongCi:
+      return ClassicSource::Songci;
+    default:
+      return std::nullopt;
+  }
+}
+
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+// A read-only connection to the collection that says what failed.
+class Reader {
+ public:
+  Reader(const std::filesystem::path& file, std::string* error) : file_(file), error_(error) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      Fail();
+  }
+  ~Reader() { sqlite3_close(db_); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // The prepared statement; null after a failure, which is said with
+  // `advice` added.
+  Statement Prepare(const char* sql, std::string_view advice = {}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (ok_ && sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail(advice);
+    return Statement(stmt, sqlite3_finalize);
+  }
+  // Says what failed; always false.
+  bool Fail(std::string_view advice = {}) {
+    ok_ = false;
+    if (error_) *error_ = file_.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open") + std::string(advice);
+    return false;
+  }
+
+ private:
+  std::filesystem::path file_;
+  std::string* error_;
+  sqlite3* db_ = nullptr;
+  bool ok_ = true;
+};
+
+// A UTF-8 column as GBK (the collection holds only characters GBK has).
+GbkText GbkColumn(sqlite3_stmt* stmt, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  return gbk::Lit(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))));
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> LinesOf(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::size_t begin = 0, i = 0;
+  auto close = [&](std::size_t end) {
+    if (!Trimmed(text.substr(begin, end - begin)).empty()) lines.emplace_back(begin, end);
+  };
+  while (i < text.size()) {
+    if (text.compare(i, 4, "<br>") == 0) {
+      close(i);
+      i += 4;
+      begin = i;
+      continue;
+    }
+    const std::size_t length = static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
+    i += length;
+    if (EndsLine(text.substr(i - length, length))) {
+      close(i);
+      begin = i;
+    }
+  }
+  close(text.size());
+  return lines;
+}
+
+int RankPoints(int score, bool adjacent, bool particle, unsigned faults) {
+  int points = score + (adjacent ? 5 : 0) - (particle ? 15 : 0);
+  if (faults & generate::kRareChar) points -= 20;
+  if (faults & generate::kIllOmenedChar) points -= 40;
+  if (faults & generate::kHomophoneTrap) points -= 40;
+  if (faults & generate::kSameTones) points -= 10;
+  return points;
+}
+
+bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* error) {
+  file_ = collection;
+  talents_ = engine::BuiltInThreeTalentTable();
+  chars_.clear();
+  strokes_.clear();
+  particle_.clear();
+  poets_.clear();
+  for (auto& source : entries_)
+    for (auto& list : source) list.clear();
+
+  // The pool characters and the sexes whose pool holds each.
+  std::vector<std::int16_t> position(0x10000, -1);
+  std::vector<std::uint8_t> sexes;
+  for (const generate::Sex sex : {generate::Sex::Male, generate::Sex::Female}) {
+    engine::ForEachChar(generate::SexPool(sex), [&](std::string_view ch) {
+      if (ch.size() != 2) return;
+      std::int16_t& at = position[CodeOf(ch, 0)];
+      if (at < 0) {
+        at = static_cast<std::int16_t>(chars_.size());
+        chars_.emplace_back(ch);
+        strokes_.push_back(static_cast<std::uint8_t>(std::clamp(engine::KangxiStrokes(ch), 0, 33)));
+        sexes.push_back(0);
+      }
+      sexes[static_cast<std::size_t>(at)] |= sex == generate::Sex::Male ? 1 : 2;
+    });
+  }
+  const std::size_t poolSize = chars_.size();
+  particle_.assign(poolSize, 0);
+  resources::ForEachTsvRow(resources::ClassicalParticlesTsv(), [&](std::string_view line) {
+    const GbkText ch = gbk::Lit(resources::SplitTabs<1>(line)[0]);
+    if (ch.size() == 2 && position[CodeOf(ch, 0)] >= 0)
+      particle_[static_cast<std::size_t>(position[CodeOf(ch, 0)])] = 1;
+  });
+
+  Reader reader(collection, error);
+  const Statement poets = reader.Prepare("SELECT z_id, zuo FROM zuo");
+  // The books as ranges of rowids, in order: (first, last, book).
+  const Statement ranges = reader.Prepare("SELECT first_poem, last_poem, book FROM poem_book ORDER BY first_poem",
+                                          " (the collection does not mark the books of its poems: build it again "
+                                          "with heduo-poem-import)");
+  const Statement q = reader.Prepare("SELECT rowid, content FROM poem ORDER BY rowid");
+  if (!poets || !ranges || !q) return false;
+  while (sqlite3_step(poets.get()) == SQLITE_ROW)
+    poets_[sqlite3_column_int64(poets.get(), 0)] = GbkColumn(poets.get(), 1);
+  std::vector<std::tuple<std::int64_t, std::int64_t, int>> books;
+  while (sqlite3_step(ranges.get()) == SQLITE_ROW)
+    books.emplace_back(sqlite3_column_int64(ranges.get(), 0), sqlite3_column_int64(ranges.get(), 1),
+                       sqlite3_column_int(ranges.get(), 2));
+  std::size_t nextBook = 0;
+  auto bookOf = [&](std::int64_t rowid) {
+    while (nextBook < books.size() && std::get<1>(books[nextBook]) < rowid) ++nextBook;
+    return nextBook < books.size() && std::get<0>(books[nextBook]) <= rowid ? std::get<2>(books[nextBook]) : 0;
+  };
+
+  // The best occurrence of every pair per source: not next to each other
+  // (top bit), rowid, line; the smallest is the best.
+  std::array<std::vector<std::uint64_t>, kSources> best;
+  std::array<std::vector<std::uint16_t>, kSources> uses;
+  auto bestOf = [&](ClassicSource source) -> std::size_t {
+    const auto s = static_cast<std::size_t>(source);
+    if (best[s].empty()) {
+      best[s].assign(poolSize * poolSize, kNone);
+      uses[s].assign(poolSize * poolSize, 0);
+    }
+    return s;
+  };
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> found;  // (pool position, place in the line)
+  int step;
+  while ((step = sqlite3_step(q.get())) == SQLITE_ROW) {
+    const std::int64_t row = sqlite3_column_int64(q.get(), 0);
+    const auto rowid = static_cast<std::uint64_t>(row);
+    const auto source = SourceOfBook(bookOf(row));
+    const std::size_t sources[2] = {bestOf(ClassicSource::All), source ? bestOf(*source) : kSources};
+    const GbkText text = GbkColumn(q.get(), 1);
+    const auto lines = LinesOf(text);
+    for (std::size_t k = 0; k < lines.size() && k <= 0xFFFF; ++k) {
+      found.clear();
+      std::uint16_t place = 0;
+      for (std::size_t i = lines[k].first; i < lines[k].second && found.size() < kMostPoolCharsPerLine; ++place) {
+        if (static_cast<unsigned char>(text[i]) < 0x80 || i + 1 >= lines[k].second) {
+          ++i;
+          continue;
+        }
+        const std::int16_t at = position[CodeOf(text, i)];
+        if (at >= 0) found.emplace_back(static_cast<std::uint16_t>(at), place);
+        i += 2;
+      }
+      for (std::size_t a = 0; a < found.size(); ++a)
+        for (std::size_t b = a + 1; b < found.size(); ++b) {
+          const bool adjacent = found[b].second == found[a].second + 1;
+          if (found[a].first == found[b].first && !adjacent) continue;
+          const std::uint64_t value = (adjacent ? 0 : std::uint64_t{1} << 63) | rowid << 16 | k;
+          const std::size_t key = found[a].first * poolSize + found[b].first;
+          for (const std::size_t s : sources) {
+            if (s == kSources) continue;
+            best[s][key] = std::min(best[s][key], value);
+            if (adjacent && uses[s][key] < 0xFFFF) ++uses[s][key];
+          }
+        }
+    }
+  }
+  if (step != SQLITE_DONE) return reader.Fail();
+
+  for (std::size_t s = 0; s < kSources; ++s) {
+    for (std::size_t key = 0; key < best[s].size(); ++key) {
+      const std::uint64_t value = best[s][key];
+      if (value == kNone) continue;
+      const Entry e{static_cast<std::uint16_t>(key / poolSize),
+                    static_cast<std::uint16_t>(key % poolSize),
+                    static_cast<std::uint32_t>((value >> 16) & 0xFFFFFFFFu),
+                    static_cast<std::uint16_t>(value & 0xFFFF),
+                    uses[s][key],
+                    static_cast<std::uint8_t>(value >> 63 ? 0 : 1)};
+      for (int sex = 0; sex < 2; ++sex)
+        if ((sexes[e.first] >> sex) & (sexes[e.second] >> sex) & 1)
+          entries_[s][static_cast<std::size_t>(sex)].push_back(e);
+    }
+    best[s] = {};
+    uses[s] = {};
+    for (auto& list : entries_[s]) list.shrink_to_fit();
+  }
+  return true;
+}
+
+std::vector<ClassicsIndex::Hit> ClassicsIndex::Search(const services::ClassicsQuery& q) const {
+  std::vector<Hit> hits;
+  if (generate::CheckSurname(q.surname) != generate::SurnameProblem::None || q.count < 1) return hits;
+  const std::vector<Entry>& list = EntriesOf(q.source, q.sex);
+  const generate::NameFilters filters(q.filters);
+  const int surnameChars = static_cast<int>(q.surname.size() / 2);
+  const std::size_t at = q.surname.size();
+  GbkText name = q.surname + "    ";
+
+  // Scores by the strokes of the two characters: the family name is fixed.
+  std::array<std::array<std::int16_t, 34>, 34> scores;
+  for (auto& row : scores) row.fill(-1);
+
+  struct Candidate {
+    int points, score;
+    std::uint32_t entry;
+  };
+  std::vector<Candidate> found;
+  found.reserve(list.size() / 4);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Entry& e = list[i];
+    std::memcpy(name.data() + at, chars_[e.first].data(), 2);
+    std::memcpy(name.data() + at + 2, chars_[e.second].data(), 2);
+    std::int16_t& score = scores[strokes_[e.first]][strokes_[e.second]];
+    if (score < 0) score = static_cast<std::int16_t>(engine::ScoreNameValue(name, talents_));
+    if (score < q.minScore) continue;
+    const unsigned faults = filters.Faults(name, surnameChars);
+    if (faults & filters.EnabledMask()) continue;
+    const bool particle = particle_[e.first] || particle_[e.second];
+    found.push_back({RankPoints(score, e.adjacent != 0, particle, faults), score, static_cast<std::uint32_t>(i)});
+  }
+  const auto better = [&](const Candidate& x, const Candidate& y) {
+    const Entry& a = list[x.entry];
+    const Entry& b = list[y.entry];
+    if (x.points != y.points) return x.points > y.points;
+    if (a.uses != b.uses) return a.uses > b.uses;
+    if (x.score != y.score) return x.score > y.score;
+    return std::tie(a.poem, a.line, chars_[a.first], chars_[a.second]) <
+           std::tie(b.poem, b.line, chars_[b.first], chars_[b.second]);
+  };
+  const std::size_t n = std::min(found.size(), static_cast<std::size_t>(q.count));
+  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), found.end(), better);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& e = list[found[i].entry];
+    hits.push_back({q.surname + chars_[e.first] + chars_[e.second], found[i].score, found[i].points, e.adjacent != 0,
+                    e.uses, e.poem, e.line});
+  }
+  return hits;
+}
+
+bool ClassicsIndex::Answer(const services::ClassicsQuery& query, std::vector<services::ClassicName>& names,
+                           std::string* error) const {
+  names.clear();
+  const std::vector<Hit> hits = Search(query);
+  if (hits.empty()) return true;
+  Reader reader(file_, error);
+  const Statement poem = reader.Prepare("SELECT title, content, id2 FROM poem WHERE rowid = ?1");
+  if (!poem) return false;
+  const int surnameChars = static_cast<int>(query.surname.size() / 2);
+  for (const Hit& hit : hits) {
+    sqlite3_reset(poem.get());
+    sqlite3_bind_int64(poem.get(), 1, hit.poem);
+    if (sqlite3_step(poem.get()) != SQLITE_ROW) {
+      if (error) *error = file_.string() + ": poem " + std::to_string(hit.poem) + " is missing";
+      return false;
+    }
+    services::ClassicName n;
+    n.name = hit.name;
+    n.score = hit.score;
+    n.reading = GbkText(Trimmed(engine::NameReading(hit.name, surnameChars, true)));
+    n.title = GbkColumn(poem.get(), 0);
+    const GbkText text = GbkColumn(poem.get(), 1);
+    const auto lines = LinesOf(text);
+    if (static_cast<std::size_t>(hit.line) < lines.size()) {
+      const auto [begin, end] = lines[static_cast<std::size_t>(hit.line)];
+      n.line = GbkText(Trimmed(std::string_view(text).substr(begin, end - begin)));
+    }
+    const auto poet = poets_.find(sqlite3_column_int64(poem.get(), 2));
+    n.poet = poet == poets_.end() ? gbk::Lit("佚名") : poet->second;
+    names.push_back(std::move(n));
+  }
+  return true;
+}
+
+std::size_t ClassicsIndex::PairCount(services::ClassicSource source, generate::Sex sex) const {
+  return EntriesOf(source, sex).size();
+}
+
+}  // namespace heduo::server::classics

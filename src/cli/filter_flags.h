@@ -1,0 +1,35 @@
+// The quality-filter flags of the naming commands (generate, combine,
+// poetry, classics), all off unless given:
+//
+//   --common-chars    given-name characters of GB2312 level 1 only
+//   --no-ill-omened   no character of the reviewed ill-omened list
+//   --no-homophones   no reviewed homophone trap in the full name
+//   --mixed-tones     not every syllable in one tone (three or more)
+//   --avoid-own       none of the characters of the data folder's own list
+//                     (heduo-cli avoid)
+//   --filters         all five
+#pragma once
+
+#include <string_view>
+
+#include "cli/cli.h"
+#include "generate/name_filters.h"
+
+namespace heduo::cli {
+
+// The usage text of the flags, for the commands' usage lines.
+inline constexpr const char* kFilterFlagsUsage =
+    "[--common-chars] [--no-ill-omened] [--no-homophones] [--mixed-tones] [--avoid-own] [--filters]";
+
+struct FilterFlags {
+  generate::NameFilterSettings settings;
+  bool ownList = false;
+};
+
+// True when `arg` is one of the flags; it is then recorded.
+bool TakeFilterFlag(std::string_view arg, FilterFlags& flags);
+
+// The filters the flags ask for (the own list read from the data folder).
+generate::NameFilters MakeFilters(const Context& ctx, const FilterFlags& flags);
+
+}  // namespace heduo::cli

@@ -1,0 +1,225 @@
+// The quality filters: what each finds in a name, that only the filters
+// turned on reject, the reviewed lists, and the filters in the classic,
+// combination and poetry runs.
+#include "generate/name_filters.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/char_tables.h"
+#include "engine/random.h"
+#include "engine/surname_reading.h"
+#include "generate/classic.h"
+#include "generate/combination.h"
+#include "generate/poetry_names.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace heduo;
+using namespace heduo::generate;
+using heduo::test::G;
+using heduo::test::U;
+
+// True for a character of GB2312 level 2 or outside GB2312 altogether.
+bool IsRare(std::string_view ch) {
+  const auto lead = static_cast<unsigned char>(ch[0]), trail = static_cast<unsigned char>(ch[1]);
+  return !(lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1 && trail <= 0xFE);
+}
+
+NameFilters With(NameFilterSettings s) { return NameFilters(std::move(s)); }
+
+TEST(NameFilters, FindTheFaultsOfANameWhetherOnOrNot) {
+  NameFilterSettings own;
+  own.avoidChars = G("浩，涛 abc");  // marks and letters between the characters are ignored
+  const NameFilters filters(own);
+  struct Case {
+    const char* name;
+    int surnameChars;
+    unsigned faults;
+  };
+  const Case cases[] = {
+      {"王浩然", 1, kAvoidedChar},               // wang2 hao4 ran2
+      {"王明远", 1, 0},                          // wang2 ming2 yuan3
+      {"王琦", 1, kRareChar},                    // 琦 is GB2312 level 2
+      {"王琤", 1, kRareChar},                    // 琤 lies outside GB2312
+      {"李骨不", 1, kIllOmenedChar},             // the classic mode's 李骨不
+      {"屈原", 1, 0},                            // 屈 as a family name is not judged
+      {"王屈", 1, kIllOmenedChar},               // as a given name it is
+      {"杜子腾", 1, kHomophoneTrap},             // 肚子疼, whatever the tones
+      {"王杜子腾", 1, kHomophoneTrap},           // anywhere in the name
+      {"杨伟", 1, kHomophoneTrap},               // 阳痿: yang2 wei3
+      {"杨威", 1, 0},                            // yang2 wei1: not a trap
+      {"王文华", 1, kSameTones},                 // wang2 wen2 hua2
+      {"单志浩", 1, kSameTones | kAvoidedChar},  // 单 as a family name is shan4
+      {"单志明", 1, 0},                          // shan4 zhi4 ming2
+      {"欧阳文华", 2, 0},                        // ou1 yang2 wen2 hua2
+      {"东方青山", 2, kSameTones},               // dong1 fang1 qing1 shan1
+  };
+  for (const Case& c : cases) EXPECT_EQ(filters.Faults(G(c.name), c.surnameChars), c.faults) << c.name;
+}
+
+TEST(NameFilters, RejectOnlyWhatIsTurnedOn) {
+  const GbkText boneNot = G("李骨不"), rare = G("王琦"), trap = G("杜子腾"), oneTone = G("王文华");
+  EXPECT_FALSE(NameFilters().Any());
+  for (const auto& name : {boneNot, rare, trap, oneTone}) EXPECT_TRUE(NameFilters().Passes(name, 1)) << U(name);
+
+  NameFilterSettings s;
+  s.commonChars = true;
+  EXPECT_TRUE(With(s).Passes(boneNot, 1));
+  EXPECT_FALSE(With(s).Passes(rare, 1));
+  s = {};
+  s.noIllOmened = true;
+  EXPECT_FALSE(With(s).Passes(boneNot, 1));
+  EXPECT_TRUE(With(s).Passes(trap, 1));
+  s = {};
+  s.noHomophoneTraps = true;
+  EXPECT_FALSE(With(s).Passes(trap, 1));
+  EXPECT_TRUE(With(s).Passes(oneTone, 1));
+  s = {};
+  s.mixedTones = true;
+  EXPECT_FALSE(With(s).Passes(oneTone, 1));
+  EXPECT_TRUE(With(s).Passes(G("王文"), 1));  // two syllables are never judged
+  EXPECT_TRUE(With(s).Passes(boneNot, 1));
+  s = {};
+  s.avoidChars = G("骨");
+  EXPECT_FALSE(With(s).Passes(boneNot, 1));
+  EXPECT_TRUE(With(s).Passes(G("骨明"), 1));  // a family name is never judged
+  EXPECT_EQ(With(s).Settings().avoidChars, G("骨"));
+}
+
+TEST(NameFilters, OwnListKeepsEachChineseCharacterOnce) {
+  EXPECT_EQ(DistinctChineseChars(G("浩 涛，浩a1")), G("浩涛"));
+  EXPECT_EQ(DistinctChineseChars("abc"), "");
+  EXPECT_EQ(DistinctChineseChars(G("ＡＢ浩")), G("浩"));  // full-width letters are not characters to avoid
+}
+
+// The rows of a reviewed list (comments and blank lines left out).
+std::vector<std::vector<std::string>> Rows(const char* file) {
+  std::ifstream in(std::string(HEDUO_SOURCE_DIR) + "/resources/names/" + file);
+  EXPECT_TRUE(in.good()) << file;
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream parts(line);
+    for (std::string f; std::getline(parts, f, '\t');) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST(NameFilters, ReviewedListsKeepAReasonPerEntryAndAreAllHeard) {
+  const NameFilters filters;
+  std::set<std::string> seen;
+  const auto omens = Rows("ill_omened_chars.tsv");
+  EXPECT_GE(omens.size(), 150u);
+  for (const auto& row : omens) {
+    ASSERT_EQ(row.size(), 2u) << row[0];
+    EXPECT_GE(row[1].size(), 5u) << row[0] << ": every entry says why";
+    EXPECT_TRUE(seen.insert(row[0]).second) << row[0] << " twice";
+    EXPECT_TRUE(filters.IsIllOmenedChar(G(row[0]))) << row[0];
+  }
+
+  // Every trap is found in a name spelling it with characters read that way:
+  // the word itself, behind a family name.
+  const auto traps = Rows("homophone_traps.tsv");
+  EXPECT_GE(traps.size(), 30u);
+  std::size_t heard = 0;
+  for (const auto& row : traps) {
+    ASSERT_EQ(row.size(), 3u) << row[0];
+    EXPECT_GE(row[2].size(), 10u) << row[0] << ": every entry says why";
+    const GbkText word = G(row[0]);
+    std::string toneless;
+    for (char c : row[1])
+      if (c < '1' || c > '4') toneless += c;
+    if (U(engine::NameReading(word, 1, true)) != toneless + " ") continue;  // read otherwise as a name
+    EXPECT_TRUE(filters.Faults(G("王") + word, 1) & kHomophoneTrap) << row[0];
+    ++heard;
+  }
+  EXPECT_GE(heard + 2, traps.size()) << "nearly every word is read as its list entry spells it";
+}
+
+class FilteredClassic : public ::testing::Test {
+ protected:
+  // The names of `n` ticks from a fixed seed and what each tick listed.
+  std::vector<TickResult> Ticks(const ClassicOptions& o, int n) {
+    engine::random::Seed(7);
+    ElementPools pools;
+    SeenNames seen;
+    std::vector<TickResult> out;
+    for (int i = 0; i < n; ++i) out.push_back(ClassicTick(o, G("王"), pools, seen));
+    return out;
+  }
+};
+
+TEST_F(FilteredClassic, CommonCharactersOnlyListNoRareCharacter) {
+  for (const Sex sex : {Sex::Male, Sex::Female})
+    for (const int length : {2, 3}) {
+      ClassicOptions o;
+      o.sex = sex;
+      o.length = length;
+      int rareUnfiltered = 0;
+      for (const auto& r : Ticks(o, 4000))
+        for (std::size_t i = 2; i < r.name.size(); i += 2) rareUnfiltered += IsRare(r.name.substr(i, 2));
+      if (sex == Sex::Male) {
+        EXPECT_GT(rareUnfiltered, 0) << "the pool draws rare characters to filter";
+      }
+
+      NameFilterSettings s;
+      s.commonChars = true;
+      o.filters = NameFilters(s);
+      int listed = 0;
+      for (const auto& r : Ticks(o, 4000)) {
+        if (r.outcome != TickOutcome::Listed) continue;
+        ++listed;
+        for (std::size_t i = 2; i < r.name.size(); i += 2) EXPECT_FALSE(IsRare(r.name.substr(i, 2))) << U(r.name);
+      }
+      EXPECT_GT(listed, 100);
+    }
+}
+
+TEST_F(FilteredClassic, OwnListKeepsItsCharactersOutAndTheDrawsStayTheSame) {
+  ClassicOptions o;
+  const auto unfiltered = Ticks(o, 3000);
+  const auto holdsHao = [](const GbkText& name) { return name.find(G("浩")) != GbkText::npos; };
+  ASSERT_TRUE(std::any_of(unfiltered.begin(), unfiltered.end(),
+                          [&](const TickResult& r) { return r.outcome == TickOutcome::Listed && holdsHao(r.name); }));
+
+  NameFilterSettings s;
+  s.avoidChars = G("浩");
+  o.filters = NameFilters(s);
+  const auto filtered = Ticks(o, 3000);
+  ASSERT_EQ(filtered.size(), unfiltered.size());
+  for (std::size_t i = 0; i < filtered.size(); ++i) {
+    // The same draws: the filters take nothing from the random generator.
+    EXPECT_EQ(filtered[i].name, unfiltered[i].name) << i;
+    if (holdsHao(filtered[i].name)) {
+      EXPECT_EQ(filtered[i].outcome, TickOutcome::Filtered) << U(filtered[i].name);
+      EXPECT_TRUE(filtered[i].label.empty());
+    }
+  }
+}
+
+TEST(FilteredRuns, CombinationAndPoetryKeepThePassingNamesInOrder) {
+  NameFilterSettings s;
+  s.avoidChars = G("骨");
+  s.noHomophoneTraps = true;
+  const NameFilters filters(s);
+  const auto all = PlanCombination(G("子腾骨"), G("杜")).candidates;
+  const auto kept = PlanCombination(G("子腾骨"), G("杜"), filters).candidates;
+  std::vector<GbkText> expected;
+  for (const auto& name : all)
+    if (name.find(G("骨")) == GbkText::npos && name != G("杜子腾")) expected.push_back(name);
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(kept.size(), 3u);  // 杜子子, 杜腾子, 杜腾腾
+
+  ElementPools pools, again;
+  const auto poems = PreparePoetryRun(G("子腾骨"), G("杜"), pools);
+  const auto poemsKept = PreparePoetryRun(G("子腾骨"), G("杜"), again, filters);
+  EXPECT_EQ(poemsKept.size() + 6, poems.size());  // 5 with 骨, and 杜子腾
+  for (const auto& name : poemsKept) EXPECT_TRUE(filters.Passes(name, 1)) << U(name);
+}
+
+}  // namespace

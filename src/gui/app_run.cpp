@@ -176,6 +176,7 @@ int RunHeduo(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("heduo");
   QApplication::setOrganizationName("heduo");
+  QApplication::setDesktopFileName("org.heduo.Heduo");  // the installed desktop entry and icon
   if (const QString problem = useChineseQtTexts(app); !problem.isEmpty())
     std::cerr << "heduo: " << problem.toStdString() << "\n";
 

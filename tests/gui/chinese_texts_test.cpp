@@ -3,8 +3,11 @@
 // runs this with an English system locale (LC_ALL=en_US.UTF-8), so the
 // Chinese comes from the program, not from the machine.
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -132,6 +136,22 @@ class ChineseTextsTest : public QObject {
     QVERIFY2(buttons.join(' ').contains("取消"), qPrintable(buttons.join(' ')));
   }
 
+  // The file dialog's type column: folders (a text Qt's translation lacks)
+  // and files (from the MIME database) are named in Chinese.
+  void fileTypesAreChinese() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("名字"));
+    QFile text(dir.filePath("名字.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("王浩然\n");
+    text.close();
+    const QAbstractFileIconProvider icons;
+    QCOMPARE(icons.type(QFileInfo(dir.filePath("名字"))), QString("文件夹"));
+    const QString textType = icons.type(QFileInfo(text.fileName()));
+    QVERIFY2(isChinese(textType), qPrintable(textType));
+  }
+
   void printDialogIsChinese() {
     QPrinter printer;
     QPrintDialog dialog(&printer);
@@ -154,6 +174,32 @@ class ChineseTextsTest : public QObject {
       QVERIFY(texts.size() >= 6);  // undo, redo, cut, copy, paste, delete, select all
       for (const QString& text : texts) QVERIFY2(isChinese(text), qPrintable(text));
     }
+  }
+
+  // With HEDUO_SCREENSHOTS set to a folder, saves pictures of the question
+  // box, the save dialog and the print dialog.
+  void screenshots() {
+    const QString folder = qEnvironmentVariable("HEDUO_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("HEDUO_SCREENSHOTS not set");
+    bool saved = false;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      saved = box->grab().save(folder + "/qt-question.png");
+      box->button(QMessageBox::No)->click();
+    });
+    heduo::gui::MessageBoxDialogs().ask("退出", "确定要退出吗？");
+    QVERIFY(saved);
+    saved = false;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+      saved = dialog->grab().save(folder + "/qt-save-dialog.png");
+      dialog->reject();
+    });
+    heduo::gui::SaveFileDialog().chooseSaveFile(nullptr, "导出", "文本文件 (*.txt)", "txt");
+    QVERIFY(saved);
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    print.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&print));
+    QVERIFY(print.grab().save(folder + "/qt-print-dialog.png"));
   }
 };
 

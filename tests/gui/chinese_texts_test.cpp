@@ -75,7 +75,8 @@ class ChineseTextsTest : public QObject {
  private slots:
   void initTestCase() {
     // The premise: the machine itself would give English texts.
-    QCOMPARE(QLocale::system().language(), QLocale::English);
+    QVERIFY2(QLocale::system().language() == QLocale::English,
+             "needs an English system locale: run it through ctest, which sets LC_ALL=en_US.UTF-8");
     QCOMPARE(heduo::gui::useChineseQtTexts(*qApp), QString());
     QCOMPARE(QLocale().language(), QLocale::Chinese);
     QCOMPARE(QLocale().territory(), QLocale::China);

@@ -9,6 +9,7 @@ PACKAGES=(
   libopencc-dev libxlsxwriter-dev libcpp-httplib-dev libmicrohttpd-dev nlohmann-json3-dev
   libbenchmark-dev liberfa-dev unicode-data fonts-wqy-microhei xvfb xauth unzip
   libswe-dev swe-basic-data
+  qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

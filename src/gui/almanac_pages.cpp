@@ -1,6 +1,7 @@
 #include "gui/almanac_pages.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,8 +73,34 @@ void appendKeepingText(QComboBox* box, const QStringList& items, const QString& 
 
 }  // namespace
 
-QWidget* luckyDaysPage(QWidget* parent) {
-  return textPage(parent, "2012年黄道吉日", "编辑框3", shown(services::LuckyDayList(2012)), false);
+QWidget* luckyDaysPage(QWidget* parent, int year) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  auto* heading = new QLabel(page);
+  row->addWidget(heading);
+  row->addSpacing(24);
+  auto* yearLabel = new QLabel("年份：", page);
+  row->addWidget(yearLabel);
+  auto* yearBox = new QSpinBox(page);
+  yearBox->setObjectName("黄道吉日年份");
+  yearBox->setRange(services::kFirstLuckyDayYear, services::kLastLuckyDayYear);
+  yearBox->setSuffix(" 年");
+  yearBox->setToolTip(QString("可选 %1 至 %2 年").arg(services::kFirstLuckyDayYear).arg(services::kLastLuckyDayYear));
+  yearLabel->setBuddy(yearBox);
+  row->addWidget(yearBox);
+  row->addStretch();
+  layout->addLayout(row);
+  auto* text = textBox(page, "编辑框3", {}, false);
+  layout->addWidget(text, 1);
+  const auto show = [heading, text](int shownYear) {
+    heading->setText(QString("<b>%1年黄道吉日</b>").arg(shownYear));
+    text->setPlainText(shown(services::LuckyDayList(shownYear)));
+  };
+  yearBox->setValue(services::LuckyDayYearFor(year));
+  show(yearBox->value());
+  QObject::connect(yearBox, &QSpinBox::valueChanged, page, show);
+  return page;
 }
 
 QWidget* festivalsPage(QWidget* parent) {

@@ -1,5 +1,6 @@
-// The almanac pages of the fun-tools tab control: the 2012 lucky days, the
-// festivals, the conception-planning question, the 2012 zodiac fortunes,
+// The almanac pages of the fun-tools tab control: the lucky days of a chosen
+// year, the festivals, the conception-planning question, the 2012 zodiac
+// fortunes,
 // the zodiac-year table, and the four web page boxes of the knowledge site
 // (新华字典拼音, 新华字典笔画, 姓氏起源, 百家姓).
 #pragma once
@@ -12,7 +13,10 @@ class QWidget;
 
 namespace heduo::gui::almanac_pages {
 
-QWidget* luckyDaysPage(QWidget* parent);   // 黄道吉日: 编辑框3
+// 黄道吉日: the year box 黄道吉日年份 (kFirstLuckyDayYear .. kLastLuckyDayYear,
+// starting on `year`) and the list of that year in 编辑框3, which follows
+// the box.
+QWidget* luckyDaysPage(QWidget* parent, int year);
 QWidget* festivalsPage(QWidget* parent);   // 节日大全: 编辑框4
 QWidget* fortunePage(QWidget* parent);     // 2012年生肖运程: 组合框生肖人士运程, 编辑框龙年总体运势
 QWidget* zodiacYearPage(QWidget* parent);  // 生肖纪年对照表: 编辑框12

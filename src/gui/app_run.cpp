@@ -22,6 +22,7 @@
 #include "app/instance_lock.h"
 #include "app/process_state.h"
 #include "engine/random.h"
+#include "gui/chinese_locale.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/name_commands.h"
@@ -175,6 +176,9 @@ int RunHeduo(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("heduo");
   QApplication::setOrganizationName("heduo");
+  QApplication::setDesktopFileName("org.heduo.Heduo");  // the installed desktop entry and icon
+  if (const QString problem = useChineseQtTexts(app); !problem.isEmpty())
+    std::cerr << "heduo: " << problem.toStdString() << "\n";
 
   std::unique_ptr<Dialogs> dialogs;
   if (options.noDialogs) {

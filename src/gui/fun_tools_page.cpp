@@ -1,5 +1,6 @@
 #include "gui/fun_tools_page.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -59,7 +60,8 @@ std::vector<ToolPage> FunToolPages(LookupRunner& runner, const std::string& site
                     }};
   };
   return {
-      {.entry = "黄道吉日", .build = &luckyDaysPage},
+      // The lucky days open on the current year.
+      {.entry = "黄道吉日", .build = [](QWidget* p) { return luckyDaysPage(p, QDate::currentDate().year()); }},
       {.entry = "节日大全", .build = &festivalsPage},
       // Each showing adds the choices of the conception question again.
       {.entry = "生男生女", .build = [&runner](QWidget* p) { return genderPage(p, runner); },

@@ -1,5 +1,6 @@
 #include "services/almanac.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,13 @@ calendar::DateTime AddDays(calendar::DateTime t, int n) {
 }
 
 // 大 for a lunar month of 30 days, 小 for 29, 润 for an intercalary month.
+// Day 30 of the last months of 2048 falls in 2049, beyond lunarDateOf but
+// within the calendar's table.
 GbkText MonthSize(const calendar::DateTime& t, const calendar::LunarDate& d) {
   if (d.leap) return L("润");
-  calendar::LunarDate last;
   const calendar::DateTime day30 = AddDays(t, 30 - d.day);
-  return (calendar::lunarDateOf(day30, last) && last.month == d.month && last.leap == d.leap && last.day == 30) ? L("大")
-                                                                                                      : L("小");
+  const auto last = calendar::CalendarLunarDate(day30.year, day30.month, day30.day);
+  return (last && last->month == d.month && last->leap == d.leap && last->day == 30) ? L("大") : L("小");
 }
 
 }  // namespace
@@ -90,7 +92,10 @@ GbkText LuckyDayLine(int year, int month, int day) {
   return line;
 }
 
+int LuckyDayYearFor(int currentYear) { return std::clamp(currentYear, kFirstLuckyDayYear, kLastLuckyDayYear); }
+
 GbkText LuckyDayList(int year) {
+  if (year < kFirstLuckyDayYear || year > kLastLuckyDayYear) return {};
   GbkText out = std::to_string(year) + L("年黄道吉日表") + "\r\n\r\n";
   for (int month = 1; month <= 12; ++month)
     for (int day = 1; day <= DaysInMonth(year, month); ++day)

@@ -21,8 +21,17 @@ const GbkText& DayOfficerName(int officer);
 // undertakings: 除, 定, 成 and 开.
 bool IsLuckyDay(int year, int month, int day);
 
+// The years whose every day has its pillars and lunar date in the built-in
+// calendar (lunar dates begin on 1901-02-19), so that the whole year can be
+// listed.
+inline constexpr int kFirstLuckyDayYear = 1902, kLastLuckyDayYear = 2048;
+// The year a lucky-day list opens on for a given current year: that year,
+// or the nearest year of the range outside it.
+int LuckyDayYearFor(int currentYear);
+
 // The lucky-day list of a year: the title line "YYYY年黄道吉日表", an empty
-// line, one line per lucky day, and three line breaks at the end.
+// line, one line per lucky day, and three line breaks at the end; the empty
+// text for a year outside kFirstLuckyDayYear .. kLastLuckyDayYear.
 GbkText LuckyDayList(int year);
 // One day line: 2012年1月3日 农历12月(小)10日  星期二 冲猴(庚申)煞北  
 GbkText LuckyDayLine(int year, int month, int day);

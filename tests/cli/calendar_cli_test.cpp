@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "services/almanac.h"
 #include "support/cli_runner.h"
 
 namespace {
@@ -185,6 +187,29 @@ TEST(CalendarCli, MomentsOutsideTheCalendarAreRefused) {
   EXPECT_NE(input.err.find("2049-01-01 00:00:00 超出历法范围"), std::string::npos) << input.err;
 }
 
+// The text of page 黄道吉日, line by line: a year given, and the current year
+// by default.
+TEST(CalendarCli, AlmanacLuckyDaysPrintsThePageText) {
+  for (const int year : {1902, 2012, 2048}) {
+    const Result r = RunCli("almanac lucky-days " + std::to_string(year));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string page = heduo::gbk::ToUtf8(heduo::services::LuckyDayList(year));
+    for (std::size_t at; (at = page.find('\r')) != std::string::npos;) page.erase(at, 1);
+    EXPECT_EQ(r.out, page);
+    const auto lines = Lines(r.out);
+    ASSERT_GT(lines.size(), 100u);
+    EXPECT_EQ(lines[0], std::to_string(year) + "年黄道吉日表");
+    EXPECT_EQ(lines[2].rfind(std::to_string(year) + "年1月", 0), 0u) << lines[2];
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const Result today = RunCli("almanac lucky-days");
+  ASSERT_EQ(today.status, 0) << today.err;
+  EXPECT_EQ(Lines(today.out).at(0),
+            std::to_string(heduo::services::LuckyDayYearFor(local.tm_year + 1900)) + "年黄道吉日表");
+}
+
 TEST(CalendarCli, BadInputGetsOneLineAndStatusTwo) {
   const char* bad[] = {
       "terms",
@@ -201,6 +226,13 @@ TEST(CalendarCli, BadInputGetsOneLineAndStatusTwo) {
       "bazi",
       "bazi 2023年2月30日",
       "bazi tomorrow",
+      "almanac",
+      "almanac festivals",
+      "almanac lucky-days 1901",  // lunar dates begin on 1901-02-19
+      "almanac lucky-days 2049",
+      "almanac lucky-days 20x6",
+      "almanac lucky-days -2012",
+      "almanac lucky-days 2012 2013",
   };
   for (const char* args : bad) {
     const Result r = RunCli(args);

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 #include "app/config_file.h"
@@ -485,7 +488,7 @@ class NamingPagesTest : public QObject {
       int row;
       const char* box;
       GbkText text;
-    } pages[] = {{0, "编辑框3", services::LuckyDayList(2012)},
+    } pages[] = {{0, "编辑框3", services::LuckyDayList(services::LuckyDayYearFor(QDate::currentDate().year()))},
                  {1, "编辑框4", services::FestivalList()},
                  {5, "编辑框12", services::ZodiacYearTable()}};
     for (const auto& p : pages) {
@@ -495,11 +498,39 @@ class NamingPagesTest : public QObject {
       QVERIFY(box->isVisible() && box->isReadOnly());
       QCOMPARE(box->toPlainText(), shown(p.text));
     }
-    const QString lucky = child<QPlainTextEdit>("编辑框3")->toPlainText();
-    QVERIFY(lucky.startsWith("2012年黄道吉日表\n\n2012年1月"));
     const QStringList years = child<QPlainTextEdit>("编辑框12")->toPlainText().split('\n');
     QCOMPARE(years.size(), 19);
     QVERIFY(years[2].startsWith("1900 1901 "));
+  }
+
+  // Page 黄道吉日 opens on the current year; its year box chooses another
+  // within the years the calendar covers, and the list and heading follow.
+  void luckyDaysFollowTheYearBox() {
+    open();
+    QWidget* page = showToolPage(0);
+    auto* year = page->findChild<QSpinBox*>("黄道吉日年份");
+    auto* box = page->findChild<QPlainTextEdit*>("编辑框3");
+    QVERIFY(year && box && year->isVisible());
+    const int now = services::LuckyDayYearFor(QDate::currentDate().year());
+    QCOMPARE(year->value(), now);
+    QVERIFY(box->toPlainText().startsWith(QString("%1年黄道吉日表\n\n%1年1月").arg(now)));
+    QCOMPARE(year->minimum(), services::kFirstLuckyDayYear);
+    QCOMPARE(year->maximum(), services::kLastLuckyDayYear);
+
+    // Typed as a person would: the list changes once the year is whole.
+    year->selectAll();
+    QTest::keyClicks(year, "2012");
+    QCOMPARE(year->value(), 2012);
+    QCOMPARE(box->toPlainText(), shown(services::LuckyDayList(2012)));
+    QVERIFY(box->toPlainText().startsWith("2012年黄道吉日表\n\n2012年1月"));
+    const auto headings = page->findChildren<QLabel*>();
+    QVERIFY(std::any_of(headings.begin(), headings.end(), [](QLabel* l) { return l->text().contains("2012年黄道吉日"); }));
+
+    year->setValue(services::kLastLuckyDayYear + 1);  // beyond the calendar: the box keeps to its range
+    QCOMPARE(year->value(), services::kLastLuckyDayYear);
+    QCOMPARE(box->toPlainText(), shown(services::LuckyDayList(services::kLastLuckyDayYear)));
+    // The 2012 zodiac fortunes are fixed texts and keep their year.
+    QCOMPARE(child<QListWidget>("卷帘式菜单1")->item(4)->text(), QString("2012年生肖运程"));
   }
 
   void conceptionAnswers_data() {

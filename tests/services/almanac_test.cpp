@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "calendar/chinese_calendar.h"
+#include "calendar/civil_date.h"
 #include "support/test_support.h"
 #include "services/knowledge.h"
 
@@ -30,26 +33,67 @@ TEST(DayOfficers, FollowTheDayAndMonthBranches) {
   EXPECT_EQ(services::DayOfficer(1800, 1, 1), -1);  // outside the calendar
 }
 
-TEST(LuckyDays, ListFormAndRule) {
-  const std::string list = U(services::LuckyDayList(2012));
-  const auto lines = SplitCrLf(list);
-  ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[0], "2012年黄道吉日表");
-  EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(list.substr(list.size() - 6), "\r\n\r\n\r\n");  // three line breaks at the end
-  const std::size_t days = lines.size() - 5;
-  EXPECT_GE(days, 115u);  // four officers of twelve: about a third of the year
-  EXPECT_LE(days, 130u);
-  // Every listed day is lucky, every lucky day is listed, in date order.
-  std::size_t next = 2;
-  for (int m = 1; m <= 12; ++m)
-    for (int d = 1; d <= 31; ++d) {
-      if (d > 28 && services::LuckyDayLine(2012, m, d).empty()) continue;
-      if (!services::IsLuckyDay(2012, m, d)) continue;
-      ASSERT_LT(next, lines.size());
-      EXPECT_EQ(lines[next++], U(services::LuckyDayLine(2012, m, d)));
+// The officers run on by one a day and repeat on the day a solar month begins
+// (a 节 before 23:00, or the next day: the day is read at 22:59:59), in any
+// year the list covers.
+TEST(DayOfficers, RepeatOnlyWhereASolarMonthBegins) {
+  for (const int year : {services::kFirstLuckyDayYear, 1984, 2026, services::kLastLuckyDayYear}) {
+    std::set<std::int64_t> repeats;
+    for (int term = 1; term <= 23; term += 2) {  // 立春, 惊蛰 ... 大雪, 小寒
+      const calendar::DateTime at = calendar::solarTermMoment(year, term);
+      repeats.insert(calendar::DaysFromCivil(at.year, at.month, at.day) + (at.hour == 23 ? 1 : 0));
     }
-  EXPECT_EQ(next, lines.size() - 3);
+    int previous = services::DayOfficer(year, 1, 1);
+    ASSERT_GE(previous, 0) << year;
+    int repeated = 0;
+    for (int m = 1; m <= 12; ++m)
+      for (int d = (m == 1 ? 2 : 1); d <= calendar::DaysInMonth(year, m); ++d) {
+        const int officer = services::DayOfficer(year, m, d);
+        const bool repeat = repeats.count(calendar::DaysFromCivil(year, m, d)) > 0;
+        ASSERT_EQ(officer, repeat ? previous : (previous + 1) % 12) << year << "-" << m << "-" << d;
+        repeated += repeat;
+        previous = officer;
+      }
+    EXPECT_EQ(repeated, 12) << year;
+  }
+}
+
+TEST(LuckyDays, ListFormAndRuleInAnyCoveredYear) {
+  for (const int year : {services::kFirstLuckyDayYear, 2012, 2026, services::kLastLuckyDayYear}) {
+    SCOPED_TRACE(year);
+    const std::string list = U(services::LuckyDayList(year));
+    const auto lines = SplitCrLf(list);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], std::to_string(year) + "年黄道吉日表");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(list.substr(list.size() - 6), "\r\n\r\n\r\n");  // three line breaks at the end
+    const std::size_t days = lines.size() - 5;
+    EXPECT_GE(days, 115u);  // four officers of twelve: about a third of the year
+    EXPECT_LE(days, 130u);
+    // Every listed day is lucky, every lucky day is listed, in date order,
+    // each a whole line.
+    std::size_t next = 2;
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= calendar::DaysInMonth(year, m); ++d) {
+        if (!services::IsLuckyDay(year, m, d)) continue;
+        ASSERT_LT(next, lines.size());
+        const std::string line = U(services::LuckyDayLine(year, m, d));
+        EXPECT_EQ(line.rfind(std::to_string(year) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日 农历", 0), 0u)
+            << line;
+        EXPECT_EQ(lines[next++], line);
+      }
+    EXPECT_EQ(next, lines.size() - 3);
+  }
+}
+
+TEST(LuckyDays, YearsOutsideTheCalendarGiveNothing) {
+  EXPECT_EQ(services::LuckyDayList(services::kFirstLuckyDayYear - 1), "");  // lunar dates begin on 1901-02-19
+  EXPECT_EQ(services::LuckyDayList(services::kLastLuckyDayYear + 1), "");
+  EXPECT_EQ(services::LuckyDayList(0), "");
+  // The year a list opens on: the current one, or the nearest one covered.
+  EXPECT_EQ(services::LuckyDayYearFor(2026), 2026);
+  EXPECT_EQ(services::LuckyDayYearFor(1850), services::kFirstLuckyDayYear);
+  EXPECT_EQ(services::LuckyDayYearFor(2100), services::kLastLuckyDayYear);
 }
 
 TEST(LuckyDays, DayLineForm) {
@@ -59,6 +103,19 @@ TEST(LuckyDays, DayLineForm) {
   EXPECT_EQ(U(services::LuckyDayLine(2012, 5, 21)), "2012年5月21日 农历04月(润)01日  星期一 冲鼠(丙子)煞北  ");
   // The last day of the 29-day twelfth month of 2011.
   EXPECT_NE(U(services::LuckyDayLine(2012, 1, 22)).find(" 农历12月(小)29日  "), std::string::npos);
+  // Lunar new year 2026, a Tuesday; 正月 runs to 2026-03-18 (30 days).
+  EXPECT_EQ(U(services::LuckyDayLine(2026, 2, 17)).rfind("2026年2月17日 农历01月(大)01日  星期二 冲", 0), 0u);
+  EXPECT_NE(U(services::LuckyDayLine(2026, 3, 18)).find(" 农历01月(大)30日  "), std::string::npos);
+}
+
+// The size of the last lunar month of 2048, whose day 30 falls in 2049,
+// comes from the calendar's table like every other.
+TEST(LuckyDays, MonthSizeAtTheEndOfTheRange) {
+  const auto day30 = calendar::CalendarLunarDate(2049, 1, 3);  // 2048-12-31 is day 27 of the eleventh month
+  ASSERT_TRUE(day30);
+  const std::string size = day30->day == 30 ? "(大)" : "(小)";
+  EXPECT_NE(U(services::LuckyDayLine(2048, 12, 31)).find(" 农历11月" + size + "27日  "), std::string::npos)
+      << U(services::LuckyDayLine(2048, 12, 31));
 }
 
 TEST(ZodiacYearTable, FollowsItsRule) {

@@ -60,10 +60,15 @@ def gbk_len(text):
         return -1
 
 
+# The keys in list order. The 24 slips of the list we started from (Augus,
+# Curitis, Edwiin ... Bblythe, Setlla, Veromca ...) are corrected in the files
+# and here alike (resources/names/README.md lists each one), so a slip that
+# comes back fails the check. Valentine stands twice in the boys' list and
+# Veronica twice in the girls' list, each time with a line of its own.
 MALE_KEYS = '''
 Aaron Abbott Abel Abner Abraham Adair Adam Addison Adolph Adonis Adrian Ahern Alan
 Albert Aldrich Alexander Alfred Alger Algernon Allen Alston Alva Alvin Alvis Amos Andre
-Andrew Andy Angelo Augus Ansel Antony Antoine Antonio Archer Archibald Aries Arlen
+Andrew Andy Angelo Angus Ansel Antony Antoine Antonio Archer Archibald Aries Arlen
 Armand Armstrong Arno Arnold Arthur Arvin Asa Ashbur Atwood Aubrey August Augustine
 Avery Baird Baldwin Bancroft Bard Barlow Barnett Baron Barret Barry Bartholomew Bart
 Barton Bartley Basil Beacher Beau Beck Ben Benedict Benjamin Bennett Benson Berg Berger
@@ -72,15 +77,15 @@ Borg Boris Bowen Boyce Boyd Bradley Brady Brandon Brian Broderick Brook Bruce Br
 Burgess Burke Burnell Burton Byron Caesar Calvin Carey Carl Carr Carter Cash Cecil
 Cedric Chad Channing Chapman Charles Chasel Chester Christ Christian Christopher Clare
 Clarence Clark Claude Clement Cleveland Cliff Clifford Clyde Colbert Colby Colin Conrad
-Corey Cornelius Cornell Craig Curitis Cyril Dana Daniel Darcy Darnell Darren Dave David
+Corey Cornelius Cornell Craig Curtis Cyril Dana Daniel Darcy Darnell Darren Dave David
 Dean Dempsey Dennis Derrick Devin Dick Dominic Don Donahue Donald Douglas Drew Duke
-Duncan Dunn Dwight Dylan Earl Ed Eden Edgar Edmund Edison Edward Edwiin Egbert Eli
+Duncan Dunn Dwight Dylan Earl Ed Eden Edgar Edmund Edison Edward Edwin Egbert Eli
 Elijah Elliot Ellis Elmer Elroy Elton Elvis Emmanuel Enoch Eric Ernest Eugene Evan
 Everley Fabian Felix Ferdinand Fitch Fitzgerald Ford Francis Frank Franklin Frederic
 Gabriel Gale Gary Gavin Gene Geoffrey Geoff George Gerald Gilbert Giles Glenn Goddard
-Godfery Gordon Greg Gregary Griffith Grover Gustave Guy Hale Haley Hamiltion Hardy
+Godfrey Gordon Greg Gregory Griffith Grover Gustave Guy Hale Haley Hamilton Hardy
 Harlan Harley Harold Harriet Harry Harvey Hayden Heather Henry Herbert Herman Hilary
-Hiram Hobart Hogan Horace Howar Hubery Hugh Hugo Humphrey Hunter Hyman Ian Ingemar
+Hiram Hobart Hogan Horace Howard Hubert Hugh Hugo Humphrey Hunter Hyman Ian Ingemar
 Ingram Ira Isaac Isidore Ivan Ives Jack Jacob James Jared Jason Jay Jeff Jeffrey Jeremy
 Jerome Jerry Jesse Jim Jo John Jonas Jonathan Joseph Joshua Joyce Julian Julius Justin
 Keith Kelly Ken Kennedy Kenneth Kent Kerr Kerwin Kevin Kim King Kirk Kyle Lambert Lance
@@ -91,11 +96,11 @@ Merlin Michael Michell Mick Mike Miles Milo Monroe Montague Moore Morgan Mortime
 Moses Murphy Murray Myron Nat Nathan Nathaniel Neil Nelson Newman Nicholas Nick Nigel
 Noah Noel Norman Norton Ogden Oliver Omar Orville Osborn Oscar Osmond Oswald Otis Otto
 Owen Page Parker Paddy Patrick Paul Payne Perry Pete Peter Phil Philip Porter Prescott
-Primo Quentin Quennel Quincy Quinn Quintion Rachel Ralap Randolph Raymond Reg Regan
+Primo Quentin Quennel Quincy Quinn Quinton Rachel Ralph Randolph Raymond Reg Regan
 Reginald Reuben Rex Richard Robert Robin Rock Rod Roderick Rodney Ron Ronald Rory Roy
 Rudolf Rupert Ryan Sam Sampson Samuel Sandy Saxon Scott Sean Sebastian Sid Sidney
-Silvester Simon Solomon Spencer Stan Stanford Stanley Steven Stev Steward Tab Taylor Ted
-Ternence Theobald Theodore Thomas Tiffany Tim Timothy Tobias Toby Todd Tom Tony Tracy
+Silvester Simon Solomon Spencer Stan Stanford Stanley Steven Steve Steward Tab Taylor Ted
+Terence Theobald Theodore Thomas Tiffany Tim Timothy Tobias Toby Todd Tom Tony Tracy
 Troy Truman Tyler Tyrone Ulysses Upton Uriah Valentine Valentine Verne Vic Victor
 Vincent Virgil Vito Vivian Wade Walker Walter Ward Warner Wayne Webb Webster Wendell
 Werner Wilbur Will William Willie Winfred Winston Woodrow Wordsworth Wright Wythe Xavier
@@ -106,8 +111,8 @@ FEMALE_KEYS = '''
 Abigail Ada Adela Adelaide Afra Agatha Agnes Alberta Alexia Alice Alma Althea Alva
 Amanda Amelia Amy Anastasia Andrea Angela Ann Anna Annabelle Antonia April Arabela
 Arlene Astrid Atalanta Athena Audrey Aurora Barbara Beatrice Belinda Bella Belle Bernice
-Bertha Beryl Bess Betsy Betty Beulah Beverly Blanche Bblythe Bonnie Breenda Bridget
-Brook Camille Candance Candice Cara Carol Caroline Catherine Cathy Cecilia Celeste
+Bertha Beryl Bess Betsy Betty Beulah Beverly Blanche Blythe Bonnie Brenda Bridget
+Brook Camille Candace Candice Cara Carol Caroline Catherine Cathy Cecilia Celeste
 Charlotte Cherry Cheryl Chloe Christine Claire Clara Clementine Constance Cora Coral
 Cornelia Crystal Cynthia Daisy Dale Dana Daphne Darlene Dawn Debby Deborah Deirdre Delia
 Denise Diana Dinah Dolores Dominic Donna Dora Doreen Doris Dorothy Eartha Eden Edith
@@ -117,23 +122,23 @@ Flora Florence Frances Freda Frederica Gabrielle Gail Gemma Genevieve Georgia Ge
 Gill Giselle Gladys Gloria Grace Griselda Gustave Gwendolyn Hannah Harriet Hazel Heather
 Hedda Hedy Helen Heloise Hermosa Hilda Hilary Honey Hulda Ida Ina Ingrid Irene Iris Irma
 Isabel Ivy Jacqueline Jamie Jane Janet Janice Jean Jennifer Jenny Jessie Jessica Jill Jo
-Joa Joanna Joanne Jocelyn Jodie Josephine Joy Joyce Judith Judy Julia Julie Juliet June
+Joan Joanna Joanne Jocelyn Jodie Josephine Joy Joyce Judith Judy Julia Julie Juliet June
 Kama Karen Katherine Kay Kelly Kimberley Kitty Kristin Laura Laurel Lauren Lee Leila
 Lena Leona Lesley Letitia Lilith Lillian Linda Lindsay Lisa Liz Lorraine Louise Lucy
 Lydia Lynn Mabel Madeline Madge Maggie Mamie Mandy Marcia Margaret Marguerite Maria
-Marian Marina Marjorie Martha Martina Mary Maud Maureen Mavis Maxine Mag May Megan
-Melissa Meroy Meredith Merry Michelle Michaelia Mignon Mildred Mirabelle Miranda Miriam
+Marian Marina Marjorie Martha Martina Mary Maud Maureen Mavis Maxine Meg May Megan
+Melissa Mercy Meredith Merry Michelle Michaela Mignon Mildred Mirabelle Miranda Miriam
 Modesty Moira Molly Mona Monica Muriel Murray Myra Myrna Nancy Naomi Natalie Natividad
 Nelly Nicola Nicole Nina Nora Norma Novia Nydia Octavia Odelette Odelia Olga Olive
-Olivia Ophelia Pag Page Pamela Pandora Patricia Paula Pearl Penelope Penny Philipppa
+Olivia Ophelia Peg Page Pamela Pandora Patricia Paula Pearl Penelope Penny Philippa
 Phoebe Phoenix Phyllis Polly Poppy Prima Priscilla Prudence Queena Quintina Rachel Rae
 Rebecca Regina Renata Renee Rita Riva Roberta Rosalind Rose Rosemary Roxanne Ruby Ruth
 Sabina Sally Sabrina Salome Samantha Sandra Sandy Sara Sarah Sebastiane Selena Sharon
-Sheila Sherry Shirley Sibyl Sigrid Simona Sophia Spring Stacey Setlla Stephanie Susan
+Sheila Sherry Shirley Sibyl Sigrid Simona Sophia Spring Stacey Stella Stephanie Susan
 Susanna Susie Suzanne Sylvia Tabitha Tammy Teresa Tess Thera Theresa Tiffany Tina Tobey
-Tracy Trista Truda Ula Una Ursula Valentina Valerie Vanessa Venus Vera Verna Veromca
+Tracy Trista Truda Ula Una Ursula Valentina Valerie Vanessa Venus Vera Verna Veronica
 Veronica Victoria Vicky Viola Violet Virginia Vita Vivien Wallis Wanda Wendy Winifred
-Winni Xanthe Xaviera Xenia Yedda Yetta Yvette Yvonne Zara Zenobia Zoe Zona Zora
+Winnie Xanthe Xaviera Xenia Yedda Yetta Yvette Yvonne Zara Zenobia Zoe Zona Zora
 '''.split()
 
 MALE_FIXED = {

@@ -108,7 +108,7 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
     const char* option = problem->field == generate::ChoiceProblem::Field::Fixed ? "--fixed" : "--threshold";
     return ctx.BadInput(std::string(option) + ": " + gbk::ToUtf8(problem->message));
   }
-  const generate::ClassicOptions& options = std::get<generate::ClassicOptions>(checked);
+  generate::ClassicOptions options = std::get<generate::ClassicOptions>(checked);
 
   if (given.count("--seed")) {
     const auto seed = WholeNumber(given["--seed"]);

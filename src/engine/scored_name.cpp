@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/char_tables.h"
+#include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 
 namespace heduo::engine {

@@ -90,6 +90,8 @@ TickResult ClassicTick(const ClassicOptions& o, std::string_view surname, genera
   }
   const int surnameLength = static_cast<int>(surname.size() / 2);
   if (o.filters.Any() && !o.filters.Passes(name, surnameLength)) {
+    r.scored.name = std::move(name);  // unscored: a filtered name is not listed
+    r.scored.surnameLength = surnameLength;
     r.outcome = TickOutcome::Filtered;
     return r;
   }

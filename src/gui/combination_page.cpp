@@ -86,10 +86,13 @@ void CombinationPage::start(std::string_view surname) {
       [plan](const TaskChannel<generate::DetailRowBlock>& channel) {
         generate::ComputeCombinationRows(
             *plan, kBlockRows,
-            [&channel](std::vector<engine::NameDetailRow>&& rows) {
+            [&channel, surnameChars = plan->surnameChars](std::vector<engine::NameDetailRow>&& rows) {
               generate::DetailRowBlock block;
               block.Reserve(rows.size());
-              for (const auto& r : rows) block.Add(r);
+              for (auto& r : rows) {
+                engine::ScoredName scored = engine::ScoreFullName(r[1], surnameChars > 0 ? surnameChars : 0);
+                block.Add({std::move(r), std::move(scored)});
+              }
               channel.send(std::move(block));
             },
             channel.flag());

@@ -139,7 +139,7 @@ TEST(ClassicPools, DrawsFromThePoolsInUseKeepTheirSequence) {
   o.thirdElement = engine::Element::Earth;
   engine::random::Seed(99);
   std::vector<GbkText> names;
-  for (int i = 0; i < 5000; ++i) names.push_back(ClassicTick(o, G("王"), elementPools, seen).name);
+  for (int i = 0; i < 5000; ++i) names.push_back(ClassicTick(o, G("王"), elementPools, seen).scored.name);
   EXPECT_EQ(U(names[0] + names[1] + names[2]), "王涉野王并友王汇矣");
   EXPECT_EQ(Digest(names), 0x3BE114042ADFF48FULL);
 }
@@ -327,8 +327,8 @@ TEST_F(Classic, AnElementPoolOfOneCharacterStillGivesWholeNames) {
   o.restrictSecond = true;
   o.secondElement = engine::Element::Metal;
   for (const auto& r : Ticks(o, G("王"), 200)) {
-    ASSERT_EQ(r.name.size(), 6u) << U(r.name);
-    EXPECT_EQ(r.name.substr(2, 2), G("前"));
+    ASSERT_EQ(r.scored.name.size(), 6u) << U(r.scored.name);
+    EXPECT_EQ(r.scored.name.substr(2, 2), G("前"));
   }
 }
 

@@ -162,7 +162,7 @@ TEST_F(FilteredClassic, CommonCharactersOnlyListNoRareCharacter) {
       o.length = length;
       int rareUnfiltered = 0;
       for (const auto& r : Ticks(o, 4000))
-        for (std::size_t i = 2; i < r.name.size(); i += 2) rareUnfiltered += IsRare(r.name.substr(i, 2));
+        for (std::size_t i = 2; i < r.scored.name.size(); i += 2) rareUnfiltered += IsRare(r.scored.name.substr(i, 2));
       if (sex == Sex::Male) {
         EXPECT_GT(rareUnfiltered, 0) << "the pool draws rare characters to filter";
       }
@@ -174,7 +174,7 @@ TEST_F(FilteredClassic, CommonCharactersOnlyListNoRareCharacter) {
       for (const auto& r : Ticks(o, 4000)) {
         if (r.outcome != TickOutcome::Listed) continue;
         ++listed;
-        for (std::size_t i = 2; i < r.name.size(); i += 2) EXPECT_FALSE(IsRare(r.name.substr(i, 2))) << U(r.name);
+        for (std::size_t i = 2; i < r.scored.name.size(); i += 2) EXPECT_FALSE(IsRare(r.scored.name.substr(i, 2))) << U(r.scored.name);
       }
       EXPECT_GT(listed, 100);
     }
@@ -185,7 +185,7 @@ TEST_F(FilteredClassic, OwnListKeepsItsCharactersOutAndTheDrawsStayTheSame) {
   const auto unfiltered = Ticks(o, 3000);
   const auto holdsHao = [](const GbkText& name) { return name.find(G("浩")) != GbkText::npos; };
   ASSERT_TRUE(std::any_of(unfiltered.begin(), unfiltered.end(),
-                          [&](const TickResult& r) { return r.outcome == TickOutcome::Listed && holdsHao(r.name); }));
+                          [&](const TickResult& r) { return r.outcome == TickOutcome::Listed && holdsHao(r.scored.name); }));
 
   NameFilterSettings s;
   s.avoidChars = G("浩");
@@ -194,10 +194,10 @@ TEST_F(FilteredClassic, OwnListKeepsItsCharactersOutAndTheDrawsStayTheSame) {
   ASSERT_EQ(filtered.size(), unfiltered.size());
   for (std::size_t i = 0; i < filtered.size(); ++i) {
     // The same draws: the filters take nothing from the random generator.
-    EXPECT_EQ(filtered[i].name, unfiltered[i].name) << i;
-    if (holdsHao(filtered[i].name)) {
-      EXPECT_EQ(filtered[i].outcome, TickOutcome::Filtered) << U(filtered[i].name);
-      EXPECT_TRUE(filtered[i].label.empty());
+    EXPECT_EQ(filtered[i].scored.name, unfiltered[i].scored.name) << i;
+    if (holdsHao(filtered[i].scored.name)) {
+      EXPECT_EQ(filtered[i].outcome, TickOutcome::Filtered) << U(filtered[i].scored.name);
+      EXPECT_EQ(filtered[i].scored.score, 0);  // not scored
     }
   }
 }
@@ -207,8 +207,16 @@ TEST(FilteredRuns, CombinationAndPoetryKeepThePassingNamesInOrder) {
   s.avoidChars = G("骨");
   s.noHomophoneTraps = true;
   const NameFilters filters(s);
-  const auto all = PlanCombination(G("子腾骨"), G("杜")).candidates;
-  const auto kept = PlanCombination(G("子腾骨"), G("杜"), filters).candidates;
+  const auto candidates = [](const CombinationPlan& plan) {
+    std::vector<GbkText> names;
+    VisitCombinationCandidates(plan, [&](std::string_view name) {
+      names.emplace_back(name);
+      return true;
+    });
+    return names;
+  };
+  const auto all = candidates(PlanCombination(G("子腾骨"), G("杜")));
+  const auto kept = candidates(PlanCombination(G("子腾骨"), G("杜"), filters));
   std::vector<GbkText> expected;
   for (const auto& name : all)
     if (name.find(G("骨")) == GbkText::npos && name != G("杜子腾")) expected.push_back(name);

@@ -127,26 +127,26 @@ TEST_F(NameReport, GridWithoutAMeaningKeepsItsFixedParts) {
 // The family name is read as one; a name from the classics shows its line
 // under the readings, and nothing else moves.
 TEST_F(NameReport, FamilyNameReadingAndTheLineOfANameFromTheClassics) {
-  const BirthTexts birth = Birth("2012", "05", "12", "12", "12");
+  const calendar::BirthMoment birth = Birth("2012", "05", "12", "12", "12");
   const std::pair<const char*, const char*> readings[] = {
-      {"曾浩【 90分】", "曾(zeng) 浩(hao)"},
-      {"单一鸣【 90分】", "单(shan)  一(yi) 鸣(ming)"},
-      {"王曾【 90分】", "王(wang) 曾(ceng)"},
-      {"尉迟恭【 90分】", "尉(yu)  迟(chi) 恭(gong)"},
+      {"曾浩", "曾(zeng) 浩(hao)"},
+      {"单一鸣", "单(shan)  一(yi) 鸣(ming)"},
+      {"王曾", "王(wang) 曾(ceng)"},
+      {"尉迟恭", "尉(yu)  迟(chi) 恭(gong)"},
   };
-  for (const auto& [subject, line] : readings) EXPECT_EQ(U(BuildNameReport(G(subject), birth, store)[2].text), line);
+  for (const auto& [name, line] : readings) EXPECT_EQ(U(BuildNameReport(Named(name, 90), birth, store)[2].text), line);
   // An explicit family-name length wins over the rule.
   NameFacts facts;
   facts.surnameChars = 1;
-  EXPECT_EQ(U(BuildNameReport(G("单于雷【 90分】"), birth, store, facts)[2].text), "单(shan)  于(yu) 雷(lei)");
-  EXPECT_EQ(U(BuildNameReport(G("单于雷【 90分】"), birth, store)[2].text), "单(chan)  于(yu) 雷(lei)");
+  EXPECT_EQ(U(BuildNameReport(Named("单于雷", 90), birth, store, facts)[2].text), "单(shan)  于(yu) 雷(lei)");
+  EXPECT_EQ(U(BuildNameReport(Named("单于雷", 90), birth, store)[2].text), "单(chan)  于(yu) 雷(lei)");
 
   facts = {};
   facts.sourceLine = G("有美一人，清扬婉兮。");
   facts.sourceTitle = G("野有蔓草");
   facts.sourcePoet = G("佚名");
-  const auto plain = BuildNameReport(G("王清扬【 95分】"), birth, store);
-  const auto sourced = BuildNameReport(G("王清扬【 95分】"), birth, store, facts);
+  const auto plain = BuildNameReport(Named("王清扬", 95), birth, store);
+  const auto sourced = BuildNameReport(Named("王清扬", 95), birth, store, facts);
   ASSERT_EQ(sourced.size(), plain.size() + 1);
   EXPECT_EQ(U(sourced[3].text), "出处： 《野有蔓草》 佚名：有美一人，清扬婉兮。");
   EXPECT_EQ(sourced[3].colour, LineColour::Data);

@@ -325,6 +325,11 @@ void MainWindow::wireNameCommands() {
   services.state = &session_.State();
   services.dialogs = env_.dialogs;
   services.birthMoment = [this] { return calendar::BirthMomentOf(panel_->dateTexts()); };
+  // A report window takes the family name saved in the settings as the
+  // current one, as the generators would at their next start.
+  services.reportOpening = [this] {
+    session_.SetCurrentSurname(settings_.Read(app::FamilyNameSection(), app::FamilyNameKey()));
+  };
   nameCommands_ = new NameCommands(lists, services, this);
 }
 

@@ -127,6 +127,7 @@ void NameCommands::popUp(QMenu* menu, QAbstractItemView* view, const QPoint& pos
 }
 
 ReportWindow* NameCommands::openReport(const engine::ScoredName& subject, bool modal) {
+  if (s_.reportOpening) s_.reportOpening();
   s_.state->reportSubject.Set(subject);
   auto* window = new ReportWindow(s_.state->reportSubject.Get(), s_.birthMoment(), *s_.store, s_.mainWindow);
   if (modal) window->setWindowModality(Qt::ApplicationModal);

@@ -85,6 +85,7 @@ struct NameListServices {
   app::ProcessState* state = nullptr;
   Dialogs* dialogs = nullptr;
   std::function<calendar::BirthMoment()> birthMoment;  // the birth boxes as they read now
+  std::function<void()> reportOpening;  // done before a report window opens; may be empty
 };
 
 class NameCommands : public QObject {

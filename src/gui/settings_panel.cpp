@@ -168,12 +168,17 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   fixedPositionBox_->addItems({"2", "3"});
   fixedPositionBox_->setEnabled(false);
   row1->addWidget(fixedPositionBox_);
-  row1->addWidget(label(group, "个字限定为"));
+  row1->addWidget(label(group, "个字"));
   fixedCharEdit_ = new QLineEdit("玉", group);
   fixedCharEdit_->setObjectName("编辑框限定字");
   fixedCharEdit_->setFixedWidth(40);
   fixedCharEdit_->setMaxLength(8);
   fixedCharEdit_->setEnabled(false);
+  // The box's own label: "第 2 个字 限定为 玉".
+  QLabel* fixedCharLabel = label(group, "限定为");
+  fixedCharLabel->setObjectName("标签限定为");
+  fixedCharLabel->setBuddy(fixedCharEdit_);
+  row1->addWidget(fixedCharLabel);
   row1->addWidget(fixedCharEdit_);
   auto* advice = label(group, "一般不建议勾选");
   advice->setStyleSheet("color: #888;");

@@ -173,6 +173,9 @@ class MainWindowTest : public QObject {
     QVERIFY(!child<QComboBox>("组合框名字限定字位数")->isEnabled());
     QCOMPARE(child<QLineEdit>("编辑框限定字")->text(), QString("玉"));
     QVERIFY(!child<QLineEdit>("编辑框限定字")->isEnabled());
+    // The fixed character's box has its own label, 限定为.
+    QCOMPARE(child<QLabel>("标签限定为")->text(), QString("限定为"));
+    QCOMPARE(child<QLabel>("标签限定为")->buddy(), child<QLineEdit>("编辑框限定字"));
     QVERIFY(!child<QCheckBox>("选择框自定义分数")->isChecked());
     QCOMPARE(child<QLineEdit>("编辑框分数")->text(), QString("90"));
     QCOMPARE(child<QLineEdit>("编辑框分数")->maxLength(), 2);

@@ -297,6 +297,15 @@ class NameCommandsTest : public QObject {
     QCOMPARE(reports().first()->textBox()->toPlainText() + "\n", printed);
   }
 
+  // Opening a report takes the family name saved in the settings as the
+  // current one, whatever a generator left there.
+  void openingAReportReloadsTheSavedFamilyName() {
+    openWindow();
+    rig_->state.currentSurname.Set(G("欧阳"));
+    commands().openReport(S("王小明【 95分】"), false);
+    QCOMPARE(gui::qs(rig_->state.currentSurname.Get()), QString("王"));
+  }
+
   // A date that gives no pillars is said in one line, twice; nothing is
   // counted as missing or favourable.
   void aBirthDateThatDoesNotParseIsSaidInOneLine() {

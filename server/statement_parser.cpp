@@ -1,4 +1,5 @@
 #include "server/statement_parser.h"
+#include "engine/ascii.h"
 
 #include <array>
 #include <vector>
@@ -14,7 +15,6 @@ struct Token {
 };
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Cuts the statement into tokens; nothing at the first byte that belongs to
@@ -28,15 +28,13 @@ std::optional<std::vector<Token>> Tokenize(std::string_view s) {
       ++i;
     } else if (IsLetter(c)) {
       std::string word;
-      while (i < s.size() && (IsLetter(s[i]) || IsDigit(s[i]))) {
-        char w = s[i++];
-        if (w >= 'A' && w <= 'Z') w = static_cast<char>(w - 'A' + 'a');
-        word += w;
+      while (i < s.size() && (IsLetter(s[i]) || engine::IsAsciiDigit(s[i]))) {
+        word += engine::LowerAscii(s[i++]);
       }
       tokens.push_back({Kind::Word, std::move(word)});
-    } else if (IsDigit(c)) {
+    } else if (engine::IsAsciiDigit(c)) {
       std::string number;
-      while (i < s.size() && IsDigit(s[i])) number += s[i++];
+      while (i < s.size() && engine::IsAsciiDigit(s[i])) number += s[i++];
       // A number runs into a letter only in something like "6or"; refuse it.
       if (i < s.size() && IsLetter(s[i])) return std::nullopt;
       tokens.push_back({Kind::Number, std::move(number)});

@@ -1,4 +1,5 @@
 #include "server/classics/classics_index.h"
+#include "engine/ascii.h"
 
 #include <sqlite3.h>
 
@@ -95,19 +96,13 @@ GbkText GbkColumn(sqlite3_stmt* stmt, int col) {
   return gbk::Lit(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))));
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::size_t, std::size_t>> LinesOf(std::string_view text) {
   std::vector<std::pair<std::size_t, std::size_t>> lines;
   std::size_t begin = 0, i = 0;
   auto close = [&](std::size_t end) {
-    if (!Trimmed(text.substr(begin, end - begin)).empty()) lines.emplace_back(begin, end);
+    if (!engine::TrimBlanks(text.substr(begin, end - begin)).empty()) lines.emplace_back(begin, end);
   };
   while (i < text.size()) {
     if (text.compare(i, 4, "<br>") == 0) {
@@ -329,13 +324,13 @@ bool ClassicsIndex::Answer(const services::ClassicsQuery& query, std::vector<ser
     services::ClassicName n;
     n.name = hit.name;
     n.score = hit.score;
-    n.reading = GbkText(Trimmed(engine::NameReading(hit.name, surnameChars, true)));
+    n.reading = GbkText(engine::TrimBlanks(engine::NameReading(hit.name, surnameChars, true)));
     n.title = GbkColumn(poem.get(), 0);
     const GbkText text = GbkColumn(poem.get(), 1);
     const auto lines = LinesOf(text);
     if (static_cast<std::size_t>(hit.line) < lines.size()) {
       const auto [begin, end] = lines[static_cast<std::size_t>(hit.line)];
-      n.line = GbkText(Trimmed(std::string_view(text).substr(begin, end - begin)));
+      n.line = GbkText(engine::TrimBlanks(std::string_view(text).substr(begin, end - begin)));
     }
     const auto poet = poets_.find(sqlite3_column_int64(poem.get(), 2));
     n.poet = poet == poets_.end() ? gbk::Lit("佚名") : poet->second;

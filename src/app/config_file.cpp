@@ -1,4 +1,5 @@
 #include "app/config_file.h"
+#include "engine/ascii.h"
 
 #include <string>
 #include <vector>
@@ -29,22 +30,11 @@ const std::vector<Entry>& Defaults() {
   return all;
 }
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const GbkText* ConfigFile::Default(std::string_view section, std::string_view key) {
   for (const auto& e : Defaults())
-    if (SameAscii(e.section, section) && SameAscii(e.key, key)) return &e.value;
+    if (engine::EqualsIgnoringAsciiCase(e.section, section) && engine::EqualsIgnoringAsciiCase(e.key, key)) return &e.value;
   return nullptr;
 }
 

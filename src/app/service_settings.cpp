@@ -1,16 +1,11 @@
 #include "app/service_settings.h"
+#include "engine/ascii.h"
 
 #include "app/config_file.h"
 #include "engine/text_ops.h"
 
 namespace heduo::app {
 namespace {
-
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
 
 // A reply limit in MiB from 1 to 1024, else the client's default.
 std::size_t MaxReplyBytes(std::string_view mib) {
@@ -36,7 +31,7 @@ net::ServiceSettings LoadServiceSettings(const ConfigFile& config, std::string_v
 
 services::LookupSettings LoadLookupSettings(const ConfigFile& config) {
   namespace k = config;
-  const auto get = [&config](std::string_view key) { return Trimmed(config.Get(k::kLookups, key)); };
+  const auto get = [&config](std::string_view key) { return std::string(engine::TrimBlanks(config.Get(k::kLookups, key))); };
   services::LookupSettings s;
   s.pairingHost = get(k::kPairingHost);
   s.forecastHost = get(k::kForecastHost);
@@ -59,7 +54,7 @@ services::LookupSettings LoadLookupSettings(const ConfigFile& config) {
 }
 
 std::string KnowledgeSiteHost(const ConfigFile& config) {
-  return Trimmed(config.Get(config::kKnowledge, config::kKnowledgeSiteHost));
+  return std::string(engine::TrimBlanks(config.Get(config::kKnowledge, config::kKnowledgeSiteHost)));
 }
 
 }  // namespace heduo::app

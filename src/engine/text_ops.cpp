@@ -1,4 +1,5 @@
 #include "engine/text_ops.h"
+#include "engine/ascii.h"
 
 #include <cctype>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace {
 
 inline unsigned char ByteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
-inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The values of the name's characters (fixed two-byte windows) joined by "-".
 template <typename F>

@@ -23,12 +23,6 @@
 namespace heduo::gui::almanac_pages {
 namespace {
 
-// A GBK text with CR LF line ends as the boxes show it.
-QString shown(std::string_view text) { return qs(text).replace("\r\n", "\n"); }
-
-// A person's text as GBK; a character without a GBK form becomes "?".
-GbkText typed(const QString& text) { return gbk::Lit(text.toUtf8().toStdString()); }
-
 QPlainTextEdit* textBox(QWidget* parent, const QString& name, const QString& text, bool fixedPitch) {
   auto* box = new QPlainTextEdit(text, parent);
   box->setObjectName(name);
@@ -95,7 +89,7 @@ QWidget* luckyDaysPage(QWidget* parent, int year) {
   layout->addWidget(text, 1);
   const auto show = [heading, text](int shownYear) {
     heading->setText(QString("<b>%1年黄道吉日</b>").arg(shownYear));
-    text->setPlainText(shown(services::LuckyDayList(shownYear)));
+    text->setPlainText(shownLines(services::LuckyDayList(shownYear)));
   };
   yearBox->setValue(services::LuckyDayYearFor(year));
   show(yearBox->value());
@@ -104,11 +98,11 @@ QWidget* luckyDaysPage(QWidget* parent, int year) {
 }
 
 QWidget* festivalsPage(QWidget* parent) {
-  return textPage(parent, "节日大全", "编辑框4", shown(services::FestivalList()), false);
+  return textPage(parent, "节日大全", "编辑框4", shownLines(services::FestivalList()), false);
 }
 
 QWidget* zodiacYearPage(QWidget* parent) {
-  return textPage(parent, "生肖纪年对照表", "编辑框12", shown(services::ZodiacYearTable()), true);
+  return textPage(parent, "生肖纪年对照表", "编辑框12", shownLines(services::ZodiacYearTable()), true);
 }
 
 QWidget* fortunePage(QWidget* parent) {
@@ -127,7 +121,7 @@ QWidget* fortunePage(QWidget* parent) {
   layout->addWidget(text, 1);
   // A text that is no key (typed by hand) leaves the box as it is.
   const auto show = [text](const QString& key) {
-    if (const auto fortune = services::ZodiacFortune(typed(key))) text->setPlainText(shown(*fortune));
+    if (const auto fortune = services::ZodiacFortune(lossyGbk(key))) text->setPlainText(shownLines(*fortune));
   };
   QObject::connect(combo, &QComboBox::textActivated, page, show);
   QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, page, [combo, show] { show(combo->currentText()); });
@@ -159,7 +153,7 @@ QWidget* conceptionGroup(QWidget* parent, QPlainTextEdit* resultBox) {
     if (!resultBox) return;
     resultBox->clear();
     resultBox->setPlainText(
-        shown(services::ConceptionAnswer(typed(age->currentText()), typed(wish->currentText()), typed(name->text()))));
+        shownLines(services::ConceptionAnswer(lossyGbk(age->currentText()), lossyGbk(wish->currentText()), lossyGbk(name->text()))));
   });
   return group;
 }

@@ -14,8 +14,6 @@
 namespace heduo::gui {
 namespace {
 
-// A GBK text with CR LF line ends as the boxes show it.
-QString shown(std::string_view text) { return qs(text).replace("\r\n", "\n"); }
 
 QPlainTextEdit* textBox(QWidget* parent, const QString& name) {
   auto* box = new QPlainTextEdit("*", parent);
@@ -87,8 +85,8 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
   tasks_.run(
       this, [birth](const TaskToken&) { return report::FillBirthChartView(birth); },
       [this](const report::BirthChartView& view) {
-        analysis_->setPlainText(shown(view.analysis));
-        if (view.advice) advice_->setPlainText(shown(*view.advice));
+        analysis_->setPlainText(shownLines(view.analysis));
+        if (view.advice) advice_->setPlainText(shownLines(*view.advice));
         QStringList strength;
         for (const GbkText& line : view.strength) strength << qs(line);
         strength_->setPlainText(strength.isEmpty() ? QString("*") : strength.join('\n'));

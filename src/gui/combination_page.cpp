@@ -11,18 +11,10 @@
 #include "generate/combination.h"
 #include "generate/poetry_names.h"
 #include "gui/poetry_row_model.h"
+#include "gui/qt_text.h"
 
 namespace heduo::gui {
 namespace {
-
-QString shown(std::string_view gbkText) { return QString::fromUtf8(gbk::ToUtf8(gbkText)).replace("\r\n", "\n"); }
-
-// The box's text as the combination reads it: GBK with CR LF line ends, a
-// character without a GBK form becoming "?" (which the extraction drops).
-GbkText boxText(QString text) {
-  text.replace("\r\n", "\n").replace('\n', "\r\n");
-  return gbk::Lit(text.toUtf8().toStdString());
-}
 
 // Rows of one batch: few enough that the first rows show at once, many
 // enough that the list takes a million rows in a few hundred insertions.
@@ -34,14 +26,14 @@ CombinationPage::CombinationPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel("用于取名的汉字：", this));
-  box_ = new QPlainTextEdit(shown(generate::CombinationInitialText()), this);
+  box_ = new QPlainTextEdit(shownLines(generate::CombinationInitialText()), this);
   box_->setObjectName("编辑框名字");
   box_->setMaximumWidth(260);
   left->addWidget(box_, 1);
   auto* hint = new QGroupBox("提示：", this);
   hint->setObjectName("提示");
   auto* hintLayout = new QVBoxLayout(hint);
-  auto* hintText = new QLabel(shown(generate::CombinationHint()), hint);
+  auto* hintText = new QLabel(shownLines(generate::CombinationHint()), hint);
   hintText->setWordWrap(true);
   hintLayout->addWidget(hintText);
   hint->setMaximumWidth(260);
@@ -70,13 +62,13 @@ CombinationPage::CombinationPage(QWidget* parent) : QWidget(parent) {
 void CombinationPage::start(std::string_view surname) {
   if (running()) return;
   auto plan = std::make_shared<generate::CombinationPlan>(
-      generate::PlanCombination(boxText(box_->toPlainText()), surname));
-  box_->setPlainText(shown(plan->boxText));
+      generate::PlanCombination(typedLines(box_->toPlainText()), surname));
+  box_->setPlainText(shownLines(plan->boxText));
   model_->clear();
   message_->clear();
   message_->hide();
   if (plan->TooMany()) {
-    message_->setText(shown(generate::CombinationLimitMessage(*plan)));
+    message_->setText(shownLines(generate::CombinationLimitMessage(*plan)));
     message_->show();
     return;
   }

@@ -18,35 +18,24 @@
 #include "engine/gbk_text.h"
 #include "gui/almanac_pages.h"
 #include "gui/pages.h"
+#include "gui/qt_text.h"
 
 namespace heduo::gui::lookups {
 namespace {
 
 using namespace services;
 
-// A person's text as GBK; a character without a GBK form becomes "?", and
-// line ends are CR LF as the lookups expect.
-GbkText gbkOf(QString text) {
-  text.replace("\r\n", "\n").replace('\n', "\r\n");
-  return gbk::Lit(text.toUtf8().toStdString());
-}
-
-// A GBK text for a control: line ends as Qt shows them.
-QString shown(std::string_view text) {
-  return QString::fromUtf8(gbk::ToUtf8(text)).replace("\r\n", "\n");
-}
-
 // The text, and the notice on a line of its own when there is one.
 QString withNotice(const GbkText& text, const GbkText& notice) {
-  QString out = shown(text);
-  if (!notice.empty()) out += (out.isEmpty() ? "" : "\n") + shown(notice);
+  QString out = shownLines(text);
+  if (!notice.empty()) out += (out.isEmpty() ? "" : "\n") + shownLines(notice);
   return out;
 }
 
 QComboBox* choices(QWidget* parent, const QString& name, const std::vector<GbkText>& items) {
   auto* box = new QComboBox(parent);
   box->setObjectName(name);
-  for (const auto& item : items) box->addItem(shown(item));
+  for (const auto& item : items) box->addItem(shownLines(item));
   return box;
 }
 
@@ -104,8 +93,8 @@ QWidget* nameTestPage(QWidget* parent, LookupRunner& runner, std::function<QStri
   note->setWordWrap(true);
   layout->addWidget(note);
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, name, result, familyName] {
-    const GbkText surname = gbkOf(familyName ? familyName() : QString());
-    const GbkText given = gbkOf(name->text());
+    const GbkText surname = typedLines(familyName ? familyName() : QString());
+    const GbkText given = typedLines(name->text());
     const LookupSettings settings = runner.settings();
     runner.run(
         page, [settings, surname, given](const TaskToken& task) {
@@ -137,13 +126,13 @@ QWidget* constellationPage(QWidget* parent, LookupRunner& runner) {
   layout->addWidget(detail);
   layout->addWidget(text, 1);
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, title, detail, text] {
-    const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
+    const GbkText a = typedLines(current(mine)), b = typedLines(current(theirs));
     const LookupSettings settings = runner.settings();
     runner.run(
         page, [settings, a, b](const TaskToken& task) { return services::RunConstellation(settings, a, b, task.flag()); },
         [title, detail, text](const ConstellationResult& r) {
-          title->setText(shown(r.title));
-          detail->setText(shown(r.detail));
+          title->setText(shownLines(r.title));
+          detail->setText(shownLines(r.detail));
           text->setPlainText(withNotice(r.text, r.notice));
         });
   });
@@ -167,7 +156,7 @@ QWidget* bloodTypePage(QWidget* parent, LookupRunner& runner) {
   auto* text = resultBox(page, "编辑框血型配对");
   layout->addWidget(text, 1);
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, text] {
-    const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
+    const GbkText a = typedLines(current(mine)), b = typedLines(current(theirs));
     const LookupSettings settings = runner.settings();
     runner.run(
         page, [settings, a, b](const TaskToken& task) { return services::RunBloodType(settings, a, b, task.flag()); },
@@ -194,7 +183,7 @@ QWidget* zodiacPage(QWidget* parent, LookupRunner& runner) {
   layout->addWidget(text, 1);
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, mine, theirs, text] {
     text->clear();
-    const GbkText a = gbkOf(current(mine)), b = gbkOf(current(theirs));
+    const GbkText a = typedLines(current(mine)), b = typedLines(current(theirs));
     const LookupSettings settings = runner.settings();
     runner.run(
         page, [settings, a, b](const TaskToken& task) { return services::RunZodiac(settings, a, b, task.flag()); },
@@ -238,7 +227,7 @@ QWidget* numberLuckPage(QWidget* parent, LookupRunner& runner) {
                                              : mobile->isChecked() ? NumberKind::Mobile
                                              : other->isChecked()  ? NumberKind::Other
                                                                    : NumberKind::None;
-                     const GbkText n = gbkOf(number->text());
+                     const GbkText n = typedLines(number->text());
                      const LookupSettings settings = runner.settings();
                      runner.run(
                          page,
@@ -246,8 +235,8 @@ QWidget* numberLuckPage(QWidget* parent, LookupRunner& runner) {
                            return services::RunNumberLuck(settings, n, kind, task.flag());
                          },
                          [numberText, luckText, personText](const NumberLuckResult& r) {
-                           numberText->setPlainText(shown(r.number));
-                           luckText->setPlainText(shown(r.luck));
+                           numberText->setPlainText(shownLines(r.number));
+                           luckText->setPlainText(shownLines(r.luck));
                            personText->setPlainText(withNotice(r.personality, r.notice));
                          });
                    });
@@ -276,16 +265,16 @@ QWidget* fingerprintPage(QWidget* parent, LookupRunner& runner) {
   layout->addWidget(reading);
   layout->addStretch();
   QObject::connect(go, &QPushButton::clicked, page, [&runner, page, code, prefix, caption, reading] {
-    const GbkText c = gbkOf(code->text());
+    const GbkText c = typedLines(code->text());
     const LookupSettings settings = runner.settings();
     runner.run(
         page, [settings, c](const TaskToken& task) { return services::RunFingerprint(settings, c, task.flag()); },
         [prefix, caption, reading](const FingerprintResult& r) {
-          caption->setText(shown(r.codeCaption));
+          caption->setText(shownLines(r.codeCaption));
           if (r.codeAccepted) reading->setText(withNotice(r.reading, r.notice));
           else {
             prefix->clear();  // stays empty for the rest of the run
-            if (!r.notice.empty()) reading->setText(shown(r.notice));
+            if (!r.notice.empty()) reading->setText(shownLines(r.notice));
           }
         });
   });
@@ -319,7 +308,7 @@ QWidget* acrosticPage(QWidget* parent, LookupRunner& runner) {
     const QString m = mode->currentText();
     const PoemMode pm = m == "藏头" ? PoemMode::Head : m == "藏中" ? PoemMode::Middle : m == "藏尾" ? PoemMode::Tail
                                                                                              : PoemMode::Unknown;
-    const GbkText c = gbkOf(chars->text());
+    const GbkText c = typedLines(chars->text());
     const LookupSettings settings = runner.settings();
     runner.run(
         page, [settings, c, f, pm](const TaskToken& task) { return services::RunAcrostic(settings, c, f, pm, task.flag()); },
@@ -350,7 +339,7 @@ QWidget* genderGroup(QWidget* parent, LookupRunner& runner, QPlainTextEdit* resu
   layout->addWidget(go);
   QObject::connect(go, &QPushButton::clicked, group, [&runner, group, name, age, month, resultBox] {
     if (resultBox) resultBox->clear();
-    const GbkText n = gbkOf(name->text()), a = gbkOf(age->currentText()), m = gbkOf(month->currentText());
+    const GbkText n = typedLines(name->text()), a = typedLines(age->currentText()), m = typedLines(month->currentText());
     const LookupSettings settings = runner.settings();
     runner.run(
         group, [settings, n, a, m](const TaskToken& task) { return services::RunGender(settings, n, a, m, task.flag()); },
@@ -382,7 +371,7 @@ bool attachWebSearch(QWidget* poetryPage, LookupRunner& runner, std::function<vo
       const QModelIndexList rows = list->selectionModel()->selectedRows(1);
       if (!rows.isEmpty()) name = rows.first().data().toString();
     }
-    const QString problem = webSearch(runner.settings(), gbkOf(name), [](const QUrl& url) {
+    const QString problem = webSearch(runner.settings(), typedLines(name), [](const QUrl& url) {
       return QDesktopServices::openUrl(url);
     });
     if (!problem.isEmpty() && tell) tell(problem);

@@ -49,10 +49,6 @@ const QRect kTermListRect(34, 40, 202, 217);
 const QRect kCardLabelRects[] = {{8, 24, 168, 32},  {52, 54, 81, 58},  {35, 113, 113, 32},
                                  {9, 144, 168, 24}, {0, 168, 179, 22}, {8, 189, 168, 18}};
 
-QString plain(std::string_view gbkText) { return qs(gbkText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-
-GbkText gbkOf(const QString& text) { return toGbk(text).value_or(GbkText()); }
-
 QColor colourOf(const engine::Rgb& c) { return {c.r, c.g, c.b}; }
 
 void setTextColour(QLabel* label, const QColor& colour) {
@@ -95,7 +91,7 @@ QPlainTextEdit* notesBox(QWidget* parent, const QString& name, std::string_view 
   auto* box = new QPlainTextEdit(parent);
   box->setObjectName(name);
   box->setReadOnly(true);
-  box->setPlainText(plain(gbkText));
+  box->setPlainText(shownLines(gbkText));
   box->moveCursor(QTextCursor::Start);
   box->hide();
   return box;
@@ -446,8 +442,8 @@ void LunarClockWindow::toggleConverter() {
 void LunarClockWindow::recomputeConverters() {
   if (!converterPillars_ || !lunarPillars_) return;  // still being built
   const auto pillars = [](const QDate& d, const std::array<QLineEdit*, 3>& boxes) {
-    const calendar::DateTime moment = calendar::ConverterMoment(dateTimeOf(d), gbkOf(boxes[0]->text()), gbkOf(boxes[1]->text()),
-                                                gbkOf(boxes[2]->text()));
+    const calendar::DateTime moment = calendar::ConverterMoment(dateTimeOf(d), lossyGbk(boxes[0]->text()), lossyGbk(boxes[1]->text()),
+                                                lossyGbk(boxes[2]->text()));
     return qs(calendar::PillarsText(moment));
   };
   converterPillars_->setText(pillars(converterDate_->date(), converterTime_));
@@ -514,7 +510,7 @@ QWidget* LunarClockWindow::buildTimePage() {
     // While the time is being set, the hands show what is typed.
     connect(e, &QLineEdit::textEdited, this, [this] {
       if (tracking_) return;
-      const auto value = [](QLineEdit* box) { return static_cast<int>(engine::LeadingNumber(gbkOf(box->text()))); };
+      const auto value = [](QLineEdit* box) { return static_cast<int>(engine::LeadingNumber(lossyGbk(box->text()))); };
       canvas_->setHands(value(setTime_[0]), value(setTime_[1]), value(setTime_[2]));
     });
   }
@@ -550,8 +546,8 @@ void LunarClockWindow::stopEditingTime() {
 }
 
 void LunarClockWindow::confirmTime() {
-  const GbkText text = calendar::dateTimeText(dateTimeOf(setDate_->date())) + gbkOf(setTime_[0]->text()) + gbk::Lit("时") +
-                       gbkOf(setTime_[1]->text()) + gbk::Lit("分") + gbkOf(setTime_[2]->text()) + gbk::Lit("秒");
+  const GbkText text = calendar::dateTimeText(dateTimeOf(setDate_->date())) + lossyGbk(setTime_[0]->text()) + gbk::Lit("时") +
+                       lossyGbk(setTime_[1]->text()) + gbk::Lit("分") + lossyGbk(setTime_[2]->text()) + gbk::Lit("秒");
   const calendar::DateTime t = calendar::parseDateTime(text);
   if (t != calendar::kNullDate) env_.machine->SetLocalTime(t);  // a time that is not one is not set
   stopEditingTime();
@@ -647,12 +643,12 @@ calendar::TaskInputs LunarClockWindow::taskInputs() const {
   calendar::TaskInputs in;
   for (int i = 0; i < calendar::kTaskCount; ++i)
     in.ticked[static_cast<std::size_t>(i)] = taskBoxes_[static_cast<std::size_t>(i)]->isChecked();
-  in.startTime = gbkOf(startEdit_->text());
-  in.interval = gbkOf(intervalEdit_->text());
-  in.reminderTime = gbkOf(reminderEdit_->text());
-  in.reminderText = gbkOf(reminderText_->text());
-  in.shutdownTime = gbkOf(shutdownEdit_->text());
-  in.frozenTime = gbkOf(frozenEdit_->text());
+  in.startTime = lossyGbk(startEdit_->text());
+  in.interval = lossyGbk(intervalEdit_->text());
+  in.reminderTime = lossyGbk(reminderEdit_->text());
+  in.reminderText = lossyGbk(reminderText_->text());
+  in.shutdownTime = lossyGbk(shutdownEdit_->text());
+  in.frozenTime = lossyGbk(frozenEdit_->text());
   return in;
 }
 
@@ -704,7 +700,7 @@ void LunarClockWindow::tick() {
   const QPointer<LunarClockWindow> alive(this);
   for (const auto& a : actions) {
     if (a.kind != calendar::TaskAction::Kind::Message) continue;
-    env_.dialogs->inform(qs(a.caption), plain(a.text), Dialogs::Icon::Information);
+    env_.dialogs->inform(qs(a.caption), shownLines(a.text), Dialogs::Icon::Information);
     if (!alive) return;  // closed while the message was up
   }
 }

@@ -188,7 +188,7 @@ bool PoetryPage::generate(const GbkText& surname, generate::ElementPools& pools)
   QString poem = poemBox_->toPlainText();
   poem.replace('\n', "\r\n");
   auto candidates = std::make_shared<std::vector<GbkText>>(
-      generate::PreparePoetryRun(toGbk(poem).value_or(gbk::Lit(poem.toStdString())), surname, pools));
+      generate::PreparePoetryRun(lossyGbk(poem), surname, pools));
   emit runStarted();
   const auto ended = [this](std::size_t rows) { emit runFinished(static_cast<int>(rows)); };
   run_ = tasks_.stream<generate::DetailRowBlock>(

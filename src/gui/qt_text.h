@@ -18,6 +18,15 @@ inline std::optional<GbkText> toGbk(const QString& text) { return gbk::FromUtf8(
 // (for texts that are used as they are, never refused).
 inline GbkText lossyGbk(const QString& text) { return gbk::Lit(text.toUtf8().toStdString()); }
 
+// A GBK text with CR LF line ends as a box shows it (LF line ends).
+inline QString shownLines(std::string_view gbkText) { return qs(gbkText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+// A box's text as the core reads a text of lines: CR LF line ends, and a
+// character GBK cannot hold as "?".
+inline GbkText typedLines(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\n'), QStringLiteral("\r\n"));
+  return lossyGbk(text);
+}
+
 // Number of GBK bytes the text takes; characters GBK cannot hold count two.
 inline int gbkLength(const QString& text) {
   int bytes = 0;

@@ -26,9 +26,6 @@ class GbkBytesValidator : public QValidator {
   int limit_;
 };
 
-// A typed text as GBK; a character GBK cannot hold reads as "?".
-GbkText gbkOf(const QString& text) { return toGbk(text).value_or(gbk::Lit(text.toUtf8().toStdString())); }
-
 }  // namespace
 
 ScorePage::ScorePage(std::function<QString()> surname, std::function<void(const engine::ScoredName&)> openReport,
@@ -67,7 +64,7 @@ ScorePage::ScorePage(std::function<QString()> surname, std::function<void(const 
 }
 
 void ScorePage::score() {
-  const generate::ScoreTabOutcome out = generate::ScoreTabClick(gbkOf(surname_()), gbkOf(nameBox_->text()));
+  const generate::ScoreTabOutcome out = generate::ScoreTabClick(lossyGbk(surname_()), lossyGbk(nameBox_->text()));
   if (!out.openReport) {
     hint_->setText(nameBox_->text().isEmpty() ? "请先填写宝宝的名字。" : "名字要以汉字开头，请重新填写。");
     return;

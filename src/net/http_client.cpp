@@ -1,4 +1,5 @@
 #include "net/http_client.h"
+#include "engine/ascii.h"
 
 #include <curl/curl.h>
 
@@ -20,22 +21,14 @@ bool HasControl(std::string_view s) {
   return false;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != prefix[i]) return false;
+    if (engine::LowerAscii(text[i]) != prefix[i]) return false;
   return true;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A port: one to five digits, 1 to 65535; 0 when the text is none.
@@ -43,7 +36,7 @@ int PortOf(std::string_view digits) {
   if (digits.empty() || digits.size() > 5) return 0;
   int port = 0;
   for (const char c : digits) {
-    if (!IsDigit(c)) return 0;
+    if (!engine::IsAsciiDigit(c)) return 0;
     port = port * 10 + (c - '0');
   }
   return port <= 65535 ? port : 0;
@@ -52,14 +45,14 @@ int PortOf(std::string_view digits) {
 bool IsHostName(std::string_view host) {
   if (host.empty()) return false;
   for (const char c : host)
-    if (!IsLetter(c) && !IsDigit(c) && c != '-' && c != '.' && c != '_') return false;
+    if (!IsLetter(c) && !engine::IsAsciiDigit(c) && c != '-' && c != '.' && c != '_') return false;
   return true;
 }
 
 bool IsIpv6Literal(std::string_view inside) {
   if (inside.empty()) return false;
   for (const char c : inside)
-    if (!IsDigit(c) && !((LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f')) && c != ':' && c != '.') return false;
+    if (!engine::IsAsciiDigit(c) && !((engine::LowerAscii(c) >= 'a' && engine::LowerAscii(c) <= 'f')) && c != ':' && c != '.') return false;
   return true;
 }
 
@@ -147,19 +140,19 @@ struct Handles {
 }  // namespace
 
 UrlScheme SchemeOf(std::string_view address) {
-  address = TrimBlanks(address);
+  address = engine::TrimBlanks(address);
   if (StartsNoCase(address, "http://")) return UrlScheme::Http;
   if (StartsNoCase(address, "https://")) return UrlScheme::Https;
   // A scheme name: a letter, then letters, digits, "+", "-" or "."; then ":".
   if (address.empty() || !IsLetter(address.front())) return UrlScheme::None;
   std::size_t i = 1;
-  while (i < address.size() && (IsLetter(address[i]) || IsDigit(address[i]) || address[i] == '+' ||
+  while (i < address.size() && (IsLetter(address[i]) || engine::IsAsciiDigit(address[i]) || address[i] == '+' ||
                                 address[i] == '-' || address[i] == '.'))
     ++i;
   if (i == address.size() || address[i] != ':') return UrlScheme::None;
   // "name:8080", "name:8080/x": a host and its port.
   std::size_t digits = i + 1;
-  while (digits < address.size() && IsDigit(address[digits])) ++digits;
+  while (digits < address.size() && engine::IsAsciiDigit(address[digits])) ++digits;
   const bool port = digits > i + 1 && (digits == address.size() || address[digits] == '/' ||
                                        address[digits] == '?' || address[digits] == '#');
   return port ? UrlScheme::None : UrlScheme::Other;
@@ -178,7 +171,7 @@ std::string Url::Text() const {
 }
 
 std::optional<Url> SplitUrl(std::string_view address, std::string* error) {
-  address = TrimBlanks(address);
+  address = engine::TrimBlanks(address);
   if (address.empty()) return Refuse(error, "the address is empty");
   if (HasControl(address)) return Refuse(error, "the address holds a control character");
   Url url;
@@ -222,7 +215,7 @@ std::optional<Url> SplitUrl(std::string_view address, std::string* error) {
     if (url.port == 0) return Refuse(error, "the address's port is not a number from 1 to 65535");
   }
   url.host.reserve(host.size());
-  for (const char c : host) url.host += LowerAscii(c);
+  for (const char c : host) url.host += engine::LowerAscii(c);
 
   rest = rest.substr(0, rest.find('#'));
   const std::size_t question = rest.find('?');

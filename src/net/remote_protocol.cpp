@@ -1,4 +1,5 @@
 #include "net/remote_protocol.h"
+#include "engine/ascii.h"
 
 #include <charconv>
 #include <cstdint>
@@ -8,12 +9,6 @@ namespace heduo::net {
 namespace {
 
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // Reads a whole text as a decimal integer with an optional sign.
 template <typename T>
@@ -35,7 +30,7 @@ std::optional<KeyList> ParseKeyList(std::string_view text) {
   std::size_t count = 0;
   while (true) {
     const std::size_t comma = text.find(',');
-    const std::string_view piece = TrimBlanks(text.substr(0, comma));
+    const std::string_view piece = engine::TrimBlanks(text.substr(0, comma));
     int value = 0;
     if (count == keys.size() || !ReadInt(piece, value) || value < 0 || value > 99 || piece.front() == '+' ||
         piece.front() == '-')

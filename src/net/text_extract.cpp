@@ -1,4 +1,5 @@
 #include "net/text_extract.h"
+#include "engine/ascii.h"
 
 #include <algorithm>
 
@@ -7,7 +8,6 @@
 namespace heduo::net {
 namespace {
 
-inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Byte position of needle in haystack at or after `from` (0-based), or npos.
 // An empty needle is found at `from` itself.
@@ -16,7 +16,7 @@ std::size_t FindFrom(std::string_view haystack, std::string_view needle, std::si
   if (caseSensitive || needle.empty()) return haystack.find(needle, from);
   // Candidates start where the needle's first byte stands in either letter
   // case; the rest is compared with letter case folded.
-  const char first = LowerAscii(needle[0]);
+  const char first = engine::LowerAscii(needle[0]);
   const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
   const bool folds = first != firstUpper;
   std::size_t nextLower = haystack.find(first, from);
@@ -25,7 +25,7 @@ std::size_t FindFrom(std::string_view haystack, std::string_view needle, std::si
     const std::size_t at = std::min(nextLower, nextUpper);
     if (at == std::string_view::npos || at + needle.size() > haystack.size()) return std::string_view::npos;
     std::size_t k = 1;
-    while (k < needle.size() && LowerAscii(haystack[at + k]) == LowerAscii(needle[k])) ++k;
+    while (k < needle.size() && engine::LowerAscii(haystack[at + k]) == engine::LowerAscii(needle[k])) ++k;
     if (k == needle.size()) return at;
     if (at == nextLower) nextLower = haystack.find(first, at + 1);
     else nextUpper = haystack.find(firstUpper, at + 1);

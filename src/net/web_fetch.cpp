@@ -1,4 +1,5 @@
 #include "net/web_fetch.h"
+#include "engine/ascii.h"
 
 #include <iconv.h>
 #include <opencc.h>
@@ -21,21 +22,8 @@ constexpr const char* kDefaultAccept =
     "Accept: image/gif, image/bmp, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool ContainsNoCase(std::string_view text, std::string_view word) {
-  return Lower(text).find(Lower(word)) != std::string::npos;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
+  return engine::LowerAsciiText(text).find(engine::LowerAsciiText(word)) != std::string::npos;
 }
 
 std::string RemoveAll(std::string_view text, std::string_view word) {
@@ -63,8 +51,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 bool LineNames(std::string_view line, std::string_view name) {
-  line = TrimBlanks(line);
-  return line.size() > name.size() && line[name.size()] == ':' && Lower(line.substr(0, name.size())) == Lower(name);
+  line = engine::TrimBlanks(line);
+  return line.size() > name.size() && line[name.size()] == ':' && engine::LowerAsciiText(line.substr(0, name.size())) == engine::LowerAsciiText(name);
 }
 
 // --- decoding -------------------------------------------------------------------
@@ -134,7 +122,7 @@ const GbkText& TimeoutMessage() {
 }
 
 std::string NormalizeUrl(std::string_view url) {
-  const std::string_view trimmed = TrimBlanks(url);
+  const std::string_view trimmed = engine::TrimBlanks(url);
   if (trimmed.empty()) return {};
   if (SchemeOf(trimmed) != UrlScheme::None) return std::string(trimmed);
   return "http://" + std::string(trimmed);
@@ -142,7 +130,7 @@ std::string NormalizeUrl(std::string_view url) {
 
 std::string UserAgentOf(std::string_view headers) {
   if (!ContainsNoCase(headers, "User-Agent:")) return kDefaultAgent;
-  return std::string(TrimBlanks(TextBetween(headers, "User-Agent:", "\r\n")));
+  return std::string(engine::TrimBlanks(TextBetween(headers, "User-Agent:", "\r\n")));
 }
 
 std::string CompleteHeaders(std::string_view headers, std::string_view url, bool post, std::size_t dataLength,
@@ -222,7 +210,7 @@ FetchResponse WebFetch(const FetchRequest& request) {
       CompleteHeaders(request.headers, url, request.post, request.postData.size(), request.cookies);
   bool hasAccept = false, hasContentType = false;
   for (const std::string_view line : Lines(headerText)) {
-    if (TrimBlanks(line).empty()) continue;
+    if (engine::TrimBlanks(line).empty()) continue;
     hasAccept = hasAccept || LineNames(line, "Accept");
     hasContentType = hasContentType || LineNames(line, "Content-Type");
     http.headers.emplace_back(line);

@@ -1,4 +1,5 @@
 #include "services/knowledge_site.h"
+#include "engine/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,19 +10,6 @@
 
 namespace heduo::services {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The charset named after "charset=" in a text already lower-cased, if any.
 std::optional<PageCharset> NamedCharset(std::string_view text) {
@@ -44,7 +32,7 @@ std::optional<PageCharset> NamedCharset(std::string_view text) {
 // The Content-Type line of the raw headers, lower-cased (the last one, as
 // the final response of a redirect chain comes last).
 std::string ContentType(std::string_view rawHeaders) {
-  const std::string all = Lower(rawHeaders);
+  const std::string all = engine::LowerAsciiText(rawHeaders);
   std::string found;
   for (std::size_t at = 0; (at = all.find("content-type:", at)) != std::string::npos; at += 13) {
     if (at != 0 && all[at - 1] != '\n') continue;
@@ -81,7 +69,7 @@ bool LooksUtf8(std::string_view body) {
 }  // namespace
 
 std::string SiteAddress(std::string_view host, std::string_view path) {
-  host = Trimmed(host);
+  host = engine::TrimWhitespace(host);
   if (host.empty()) return {};
   std::string base(host);
   if (net::SchemeOf(base) == net::UrlScheme::None) base = "http://" + base;
@@ -108,7 +96,7 @@ const std::vector<std::pair<GbkText, std::string>>& ToolPagePaths() {
 
 PageCharset CharsetOf(std::string_view rawHeaders, std::string_view body) {
   if (const auto named = NamedCharset(ContentType(rawHeaders))) return *named;
-  if (const auto named = NamedCharset(Lower(body.substr(0, std::min<std::size_t>(body.size(), 4096)))))
+  if (const auto named = NamedCharset(engine::LowerAsciiText(body.substr(0, std::min<std::size_t>(body.size(), 4096)))))
     return *named;
   return LooksUtf8(body) ? PageCharset::Utf8 : PageCharset::Gbk;
 }

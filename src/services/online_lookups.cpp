@@ -1,4 +1,5 @@
 #include "services/online_lookups.h"
+#include "engine/ascii.h"
 
 #include "net/text_extract.h"
 #include "net/http_client.h"
@@ -21,15 +22,9 @@ using net::TextBetween;
 
 const std::string kCrLf = "\r\n";
 
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
-
 // The address of a path on a configured host, or nothing without a host.
 std::optional<std::string> AddressOf(const std::string& host, std::string_view path) {
-  std::string base = Trimmed(host);
+  std::string base = std::string(engine::TrimBlanks(host));
   while (!base.empty() && base.back() == '/') base.pop_back();
   if (base.empty()) return std::nullopt;
   return base + std::string(path);

@@ -1,4 +1,5 @@
 #include "store/settings_file.h"
+#include "engine/ascii.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,19 +15,7 @@
 namespace heduo::store {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  // Blanks are never the second byte of a double-byte character, so trimming
-  // byte-wise is safe on GBK text.
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Compares two GBK names with ASCII letter case ignored; the second byte of
 // a double-byte character is compared exactly (it may look like a letter).
@@ -36,7 +25,7 @@ bool SameName(std::string_view a, std::string_view b) {
     if (IsLead(a[i])) {
       if (a[i] != b[i] || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
       ++i;
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+    } else if (engine::LowerAscii(a[i]) != engine::LowerAscii(b[i])) {
       return false;
     }
   }
@@ -64,19 +53,19 @@ struct Parsed {
 };
 
 Parsed Parse(std::string_view raw) {
-  const std::string_view line = Trim(raw);
+  const std::string_view line = engine::TrimBlanks(raw);
   if (line.empty() || line.front() == ';') return {};
   if (line.front() == '[') {
     const std::size_t close = FindChar(line.substr(1), ']');
     if (close == std::string_view::npos) return {};
-    return {Kind::Section, Trim(line.substr(1, close)), {}};
+    return {Kind::Section, engine::TrimBlanks(line.substr(1, close)), {}};
   }
   const std::size_t eq = FindChar(line, '=');
   if (eq == std::string_view::npos) return {};
-  std::string_view value = Trim(line.substr(eq + 1));
+  std::string_view value = engine::TrimBlanks(line.substr(eq + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return {Kind::Entry, Trim(line.substr(0, eq)), value};
+  return {Kind::Entry, engine::TrimBlanks(line.substr(0, eq)), value};
 }
 
 // A size in megabytes with one decimal, rounded up (so a file just over the
@@ -218,7 +207,7 @@ void SettingsFile::Load() const {
 
 GbkText SettingsFile::Read(std::string_view section, std::string_view key) const {
   Refresh();
-  const std::string_view wantedSection = Trim(section), wantedKey = Trim(key);
+  const std::string_view wantedSection = engine::TrimBlanks(section), wantedKey = engine::TrimBlanks(key);
   bool inSection = false;
   for (const auto& line : snapshot_.lines) {
     const Parsed p = Parse(line.text);
@@ -246,7 +235,7 @@ bool SettingsFile::Write(const std::vector<Entry>& entries) const {
 
 bool SettingsFile::Apply(std::vector<Line>& lines, std::string_view section, std::string_view key,
                          std::string_view value) {
-  const std::string_view wantedSection = Trim(section), wantedKey = Trim(key);
+  const std::string_view wantedSection = engine::TrimBlanks(section), wantedKey = engine::TrimBlanks(key);
   if (wantedSection.empty() || wantedKey.empty() || HasLineBreak(section) || HasLineBreak(key) ||
       HasLineBreak(value) || FindChar(wantedSection, ']') != std::string_view::npos ||
       FindChar(wantedKey, '=') != std::string_view::npos || wantedKey.front() == '[' || wantedKey.front() == ';')
@@ -284,7 +273,7 @@ bool SettingsFile::Apply(std::vector<Line>& lines, std::string_view section, std
   if (sectionEnd != std::string::npos) {
     insert(sectionEnd, entry);
   } else {
-    while (!lines.empty() && Trim(lines.back().text).empty()) lines.pop_back();
+    while (!lines.empty() && engine::TrimBlanks(lines.back().text).empty()) lines.pop_back();
     if (!lines.empty()) insert(lines.size(), "");
     insert(lines.size(), "[" + std::string(wantedSection) + "]");
     insert(lines.size(), entry);

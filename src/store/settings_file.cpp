@@ -119,9 +119,13 @@ GbkText Clip(std::string_view value) {
 }  // namespace
 
 GbkText SettingsFile::Read(std::string_view section, std::string_view key) const {
+  return Find(section, key).value_or(GbkText());
+}
+
+std::optional<GbkText> SettingsFile::Find(std::string_view section, std::string_view key) const {
   std::vector<Line> lines;
   bool crlf = false;
-  if (!ReadLines(file_, lines, crlf)) return {};
+  if (!ReadLines(file_, lines, crlf)) return std::nullopt;
   const std::string_view wantedSection = Trim(section), wantedKey = Trim(key);
   bool inSection = false;
   for (const auto& line : lines) {
@@ -132,7 +136,7 @@ GbkText SettingsFile::Read(std::string_view section, std::string_view key) const
       return Clip(p.value);
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 bool SettingsFile::Write(std::string_view section, std::string_view key, std::string_view value) const {

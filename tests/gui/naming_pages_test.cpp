@@ -89,13 +89,12 @@ class NamingPagesTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<test::WindowRig> rig_;
 
-  // The window over a fresh data folder, showing, with 王 as family name.
+  // The window over a fresh data folder, showing, with 王 as family name;
+  // its knowledge site is `knowledgeHost` (written empty: none).
   MainWindow& open(const std::string& knowledgeHost = {}) {
-    if (!knowledgeHost.empty()) {
-      const app::ConfigFile config(app::ConfigFilePath(rig_->dataFolder));
-      if (!config.Set(app::config::kKnowledge, app::config::kKnowledgeSiteHost, knowledgeHost))
-        qFatal("cannot write the configuration file");
-    }
+    const app::ConfigFile config(app::ConfigFilePath(rig_->dataFolder));
+    if (!config.Set(app::config::kKnowledge, app::config::kKnowledgeSiteHost, knowledgeHost))
+      qFatal("cannot write the configuration file");
     MainWindow& w = rig_->open();
     w.show();
     setSurname("王");

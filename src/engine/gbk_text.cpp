@@ -54,6 +54,15 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   return len;
 }
 
+void SetError(ConversionError* error, std::size_t offset, std::string message) {
+  if (error) {
+    error->offset = offset;
+    error->message = std::move(message);
+  }
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -71,15 +80,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-void SetError(ConversionError* error, std::size_t offset, std::string message) {
-  if (error) {
-    error->offset = offset;
-    error->message = std::move(message);
-  }
-}
-
-}  // namespace
 
 char32_t DecodePair(std::uint8_t lead, std::uint8_t trail) {
   if (lead < kGbkLeadFirst || lead > kGbkLeadLast || trail < kGbkTrailFirst || trail > kGbkTrailLast) return 0;

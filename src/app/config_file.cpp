@@ -12,37 +12,60 @@ namespace {
 struct Entry {
   std::string section, key;
   GbkText value;
+  // A host: written with an empty value it means "none", not the default.
+  bool emptyMeansNone = false;
 };
 
 // The defaults, grouped by section in the order they are written.
 const std::vector<Entry>& Defaults() {
-  static const std::vector<Entry> all = {
-      // The data service started by ./scripts/run on this computer.
-      {std::string(config::kService), std::string(config::kServiceAddress), "http://127.0.0.1:8731/soft/shujuku/"},
-      {std::string(config::kService), std::string(config::kServiceScript), "ruvaksoftdata.asp"},
-      {std::string(config::kService), std::string(config::kServiceKeys), std::string(net::kDefaultKeyList)},
-      {std::string(config::kService), std::string(config::kServiceTimeout), "90"},
-      {std::string(config::kService), std::string(config::kServiceLinkHost), "www.heduo.invalid"},
-      {std::string(config::kService), std::string(config::kMaxReplyMiB), "16"},
-      // No knowledge site unless one is set: its boxes say so.
-      {std::string(config::kKnowledge), std::string(config::kKnowledgeSiteHost), ""},
-  };
+  static const std::vector<Entry> all = [] {
+    const std::string local(ConfigFile::kLocalService);
+    const auto entry = [](std::string_view section, std::string_view key, GbkText value, bool host = false) {
+      return Entry{std::string(section), std::string(key), std::move(value), host};
+    };
+    namespace k = config;
+    return std::vector<Entry>{
+        // The data service started by ./scripts/run on this computer.
+        entry(k::kService, k::kServiceAddress, local + "/soft/shujuku/"),
+        entry(k::kService, k::kServiceScript, "ruvaksoftdata.asp"),
+        entry(k::kService, k::kServiceKeys, std::string(net::kDefaultKeyList)),
+        entry(k::kService, k::kServiceTimeout, "90"),
+        entry(k::kService, k::kServiceLinkHost, "www.heduo.invalid"),
+        entry(k::kService, k::kMaxReplyMiB, "16"),
+        // The same server answers the knowledge pages and the home page ...
+        entry(k::kKnowledge, k::kKnowledgeSiteHost, local, true),
+        // ... and every fortune tool; the web search goes to the public
+        // search engine.
+        entry(k::kLookups, k::kPairingHost, local, true),
+        entry(k::kLookups, k::kForecastHost, local, true),
+        entry(k::kLookups, k::kNameTestHost, local, true),
+        entry(k::kLookups, k::kZodiacHost, local, true),
+        entry(k::kLookups, k::kPoemHost, local, true),
+        entry(k::kLookups, k::kSearchHost, "https://www.baidu.com", true),
+        entry(k::kLookups, k::kLookupTimeout, "60"),
+    };
+  }();
   return all;
+}
+
+const Entry* EntryOf(std::string_view section, std::string_view key) {
+  for (const auto& e : Defaults())
+    if (engine::EqualsIgnoringAsciiCase(e.section, section) && engine::EqualsIgnoringAsciiCase(e.key, key)) return &e;
+  return nullptr;
 }
 
 }  // namespace
 
 const GbkText* ConfigFile::Default(std::string_view section, std::string_view key) {
-  for (const auto& e : Defaults())
-    if (engine::EqualsIgnoringAsciiCase(e.section, section) && engine::EqualsIgnoringAsciiCase(e.key, key)) return &e.value;
-  return nullptr;
+  const Entry* e = EntryOf(section, key);
+  return e ? &e->value : nullptr;
 }
 
 GbkText ConfigFile::Get(std::string_view section, std::string_view key) const {
-  GbkText value = file_.Read(section, key);
-  if (!value.empty()) return value;
-  const GbkText* fallback = Default(section, key);
-  return fallback ? *fallback : GbkText();
+  const Entry* e = EntryOf(section, key);
+  if (auto value = file_.Find(section, key); value && (!value->empty() || !e || e->emptyMeansNone))
+    return std::move(*value);
+  return e ? e->value : GbkText();
 }
 
 bool ConfigFile::Set(std::string_view section, std::string_view key, std::string_view value) const {
@@ -51,8 +74,10 @@ bool ConfigFile::Set(std::string_view section, std::string_view key, std::string
 
 bool ConfigFile::WriteMissingDefaults() const {
   std::vector<store::SettingsFile::Entry> missing;
-  for (const auto& e : Defaults())
-    if (file_.Read(e.section, e.key).empty()) missing.push_back({e.section, e.key, e.value});
+  for (const auto& e : Defaults()) {
+    const auto value = file_.Find(e.section, e.key);
+    if (!value || (value->empty() && !e.emptyMeansNone)) missing.push_back({e.section, e.key, e.value});
+  }
   return missing.empty() || file_.Write(missing);
 }
 

@@ -1,8 +1,11 @@
 // The program's configuration file "heduo.ini" in the data subfolder: the
 // addresses of the services it talks to and their shared settings. An INI
-// file of GBK text like the settings file (read once, see SettingsFile);
-// every key has a built-in default, so a missing file, section or key (or an
-// empty value) reads as the default.
+// file of GBK text like the settings file (read once, see SettingsFile). A
+// missing file, section or key reads as the key's built-in default. An empty
+// value reads as the default too, except for the hosts of the knowledge site
+// and of the online lookups: there a key written with an empty value means
+// "none" (the feature then says it is not configured), so a person can
+// switch a service off.
 #pragma once
 
 #include <filesystem>
@@ -32,7 +35,8 @@ inline constexpr std::string_view kServiceLinkHost = "link_host";  // host of th
 // lookups' pages.
 inline constexpr std::string_view kMaxReplyMiB = "max_reply_mib";
 // The knowledge site (section "knowledge"): host of the pages of the
-// knowledge tree and of the fun-tools web page boxes; empty: none.
+// knowledge tree, of the fun-tools web page boxes and of the program's home
+// page (the site's root); empty: none.
 inline constexpr std::string_view kKnowledge = "knowledge";
 inline constexpr std::string_view kKnowledgeSiteHost = "site_host";
 // The online lookups (section "lookups"). Hosts are written as
@@ -63,8 +67,9 @@ class ConfigFile {
   GbkText Get(std::string_view section, std::string_view key) const;
   // Writes a value into the file.
   bool Set(std::string_view section, std::string_view key, std::string_view value) const;
-  // Writes every default the file does not set yet, so that a person finds
-  // all keys in it; existing values stay.
+  // Writes every default the file does not hold yet, so that a person finds
+  // all keys in it; values already there stay (a host left empty stays
+  // empty, any other empty value takes its default).
   bool WriteMissingDefaults() const;
 
   // Empty while the file can be used; else why it was not read or written
@@ -74,6 +79,10 @@ class ConfigFile {
 
   // The built-in default of a key, or nullptr when the key is unknown.
   static const GbkText* Default(std::string_view section, std::string_view key);
+
+  // Where ./scripts/run starts heduo-data-server: the default of every
+  // service the program has its own answer for.
+  static constexpr std::string_view kLocalService = "http://127.0.0.1:8731";
 
  private:
   store::SettingsFile file_;

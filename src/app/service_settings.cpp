@@ -3,6 +3,7 @@
 
 #include "app/config_file.h"
 #include "engine/text_ops.h"
+#include "services/knowledge_site.h"
 
 namespace heduo::app {
 namespace {
@@ -56,5 +57,7 @@ services::LookupSettings LoadLookupSettings(const ConfigFile& config) {
 std::string KnowledgeSiteHost(const ConfigFile& config) {
   return std::string(engine::TrimBlanks(config.Get(config::kKnowledge, config::kKnowledgeSiteHost)));
 }
+
+std::string HomePageAddress(const ConfigFile& config) { return services::SiteAddress(KnowledgeSiteHost(config), ""); }
 
 }  // namespace heduo::app

@@ -24,4 +24,8 @@ services::LookupSettings LoadLookupSettings(const ConfigFile& config);
 // none is set.
 std::string KnowledgeSiteHost(const ConfigFile& config);
 
+// The program's home page: the root of the knowledge site (served by
+// heduo-data-server with the rest of the site); empty when no site is set.
+std::string HomePageAddress(const ConfigFile& config);
+
 }  // namespace heduo::app

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/program_version.h"
 #include "store/data_folder.h"
 #include "cli/cli.h"
 
 namespace {
 
 void PrintHelp(std::ostream& out) {
-  out << "usage: heduo-cli [--data-dir DIR] [--service URL] COMMAND [ARGS...]\n\n"
+  out << "usage: heduo-cli [--data-dir DIR] [--service URL] COMMAND [ARGS...]\n"
+         "       heduo-cli --version\n\n"
          "Global options may stand before or after the command:\n"
          "  --data-dir DIR   the folder holding the settings and the local store\n"
          "                   (default: the per-user application data folder)\n"
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
       service = arg.substr(10);
     } else if (arg == "--help" || arg == "-h") {
       help = true;
+    } else if (arg == "--version") {
+      std::cout << "heduo-cli " << app::ProgramVersion() << "\n";
+      return cli::kOk;
     } else {
       rest.push_back(arg);
     }

@@ -28,6 +28,15 @@ const ReverseTable& Reverse() {
   return table;
 }
 
+void SetError(ConversionError* error, std::size_t offset, std::string message) {
+  if (error) {
+    error->offset = offset;
+    error->message = std::move(message);
+  }
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -45,15 +54,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-void SetError(ConversionError* error, std::size_t offset, std::string message) {
-  if (error) {
-    error->offset = offset;
-    error->message = std::move(message);
-  }
-}
-
-}  // namespace
 
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   const auto b0 = static_cast<unsigned char>(s[i]);

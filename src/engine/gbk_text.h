@@ -25,6 +25,10 @@ char32_t DecodePair(std::uint8_t lead, std::uint8_t trail);
 // point has no GBK form. Returns the number of bytes written to out.
 int EncodeCodePoint(char32_t cp, char out[2]);
 
+// Appends the UTF-8 bytes of a code point (at most 0x10FFFF, not a
+// surrogate) to out.
+void AppendUtf8(std::string& out, char32_t cp);
+
 struct ConversionError {
   std::size_t offset = 0;  // byte offset of the first offending input byte
   std::string message;     // a sentence for a person (English)

@@ -1,17 +1,55 @@
 #include "gui/contact_window.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "app/config_file.h"
+#include "app/program_version.h"
+#include "app/service_settings.h"
 #include "gui/artwork.h"
 #include "gui/qt_text.h"
 #include "services/knowledge.h"
 
 namespace heduo::gui {
+namespace {
 
-ContactWindow::ContactWindow(QWidget* parent) : QDialog(parent) {
+QString pathText(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return QDir::toNativeSeparators(QString::fromStdString((ec ? path : absolute).lexically_normal().string()));
+}
+
+// The written contact text with this run's facts in place of its fields,
+// as HTML: a line in 【】 is a heading, every other line a paragraph.
+QString contactHtml(const std::filesystem::path& dataFolder) {
+  const app::ConfigFile config(app::ConfigFilePath(dataFolder));
+  const QString home = QString::fromStdString(app::HomePageAddress(config));
+  const std::pair<QString, QString> fields[] = {
+      {"{version}", QString::fromUtf8(app::ProgramVersion().data(), qsizetype(app::ProgramVersion().size()))},
+      {"{data_folder}", pathText(dataFolder)},
+      {"{config_file}", pathText(app::ConfigFilePath(dataFolder))},
+      {"{home_page}", home.isEmpty() ? QString("未设置（配置文件 [knowledge] 一节的 site_host 为空）") : home},
+  };
+  QString html;
+  for (QString line : qs(services::Intro().contact).split("\r\n")) {
+    for (const auto& [field, value] : fields) line.replace(field, value);
+    if (line.startsWith("【") && line.endsWith("】")) {
+      html += "<h4>" + line.mid(1, line.size() - 2).toHtmlEscaped() + "</h4>";
+    } else {
+      html += "<p>" + line.toHtmlEscaped() + "</p>";
+    }
+  }
+  return html;
+}
+
+}  // namespace
+
+ContactWindow::ContactWindow(const std::filesystem::path& dataFolder, QWidget* parent) : QDialog(parent) {
   setObjectName("联系我们");
   setWindowTitle("联系我们");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -21,13 +59,12 @@ ContactWindow::ContactWindow(QWidget* parent) : QDialog(parent) {
   auto* picture = new QLabel(this);
   picture->setPixmap(artwork::emblem(96));
   top->addWidget(picture, 0, Qt::AlignTop);
-  auto* text = new QLabel(this);
-  text->setWordWrap(true);
-  text->setTextFormat(Qt::RichText);
-  // The contact lines are the program's text, one line each.
-  text->setText("<h2>禾朵起名软件</h2><p>" +
-                qs(services::Intro().contact).toHtmlEscaped().replace("\r\n", "<br>") + "</p>");
-  top->addWidget(text, 1);
+  text_ = new QTextBrowser(this);
+  text_->setObjectName("联系我们文字");
+  text_->setOpenLinks(false);
+  text_->setFrameShape(QFrame::NoFrame);
+  text_->setHtml("<h2>禾朵起名软件</h2>" + contactHtml(dataFolder));
+  top->addWidget(text_, 1);
   layout->addLayout(top, 1);
   auto* close = new QPushButton("关闭", this);
   close->setObjectName("关闭");
@@ -36,6 +73,20 @@ ContactWindow::ContactWindow(QWidget* parent) : QDialog(parent) {
   bottom->addStretch();
   bottom->addWidget(close);
   layout->addLayout(bottom);
+}
+
+QString ContactWindow::shownText() const { return text_->toPlainText(); }
+
+QString openHomePage(const std::filesystem::path& dataFolder, const std::function<bool(const QUrl&)>& open) {
+  const std::string address = app::HomePageAddress(app::ConfigFile(app::ConfigFilePath(dataFolder)));
+  if (address.empty())
+    return "官方主页的地址尚未配置（配置文件 data/heduo.ini 的 [knowledge] 一节中的 site_host）。";
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
+    return "官方主页的地址无效：" + QString::fromStdString(address);
+  const bool opened = open ? open(url) : QDesktopServices::openUrl(url);
+  return opened ? QString() : QString("无法打开系统的网页浏览器。");
 }
 
 }  // namespace heduo::gui

@@ -1,14 +1,38 @@
-// The "联系我们" window.
+// The two toolbar buttons about the program itself: the window "联系我们"
+// and "官方主页", the program's home page in the system's web browser.
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+
+class QTextBrowser;
 
 namespace heduo::gui {
 
+// Version, licence, data sources, the data folder and how to report a
+// problem: the written text of the program with this run's version, data
+// folder and home page filled in.
 class ContactWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit ContactWindow(QWidget* parent = nullptr);
+  explicit ContactWindow(const std::filesystem::path& dataFolder, QWidget* parent = nullptr);
+
+  // The text shown, without markup.
+  QString shownText() const;
+
+ private:
+  QTextBrowser* text_ = nullptr;
 };
+
+// Opens the home page configured for the data folder (the knowledge site's
+// root) through `open` (the system's browser unless given). Answers a
+// sentence for the person when there is nothing to open (no site set, an
+// address that is not http or https) or the browser cannot be started,
+// else the empty text.
+QString openHomePage(const std::filesystem::path& dataFolder,
+                     const std::function<bool(const QUrl&)>& open = {});
 
 }  // namespace heduo::gui

@@ -290,10 +290,12 @@ void MainWindow::buildToolbar() {
   QAction* chart = add("生辰八字", "命", orange, [this] { openBirthChart(); });
   chart->setObjectName("生辰八字窗口");
   chart->setToolTip("打开生辰八字窗口：五行分析与取名偏旁");
-  add("联系我们", "联", grey, [this] { (new ContactWindow(this))->show(); });
-  QAction* home = add("官方主页", "主", grey, [] {});
-  home->setEnabled(false);
-  home->setToolTip("官方主页：此功能尚未完成");
+  add("联系我们", "联", grey, [this] { (new ContactWindow(env_.dataFolder, this))->show(); });
+  QAction* home = add("官方主页", "主", grey, [this] {
+    const QString problem = openHomePage(env_.dataFolder);
+    if (!problem.isEmpty()) env_.dialogs->inform(kInfoCaption, problem, Dialogs::Icon::Information);
+  });
+  home->setToolTip("在网页浏览器中打开禾朵起名软件的主页");
 }
 
 QAction* MainWindow::toolbarAction(const QString& text, int n) const {

@@ -14,8 +14,10 @@ namespace {
 const QString kNetworkFailed = "网络连接失败，请检查网络是否链接";
 
 net::ServiceSettings settingsOf(const std::filesystem::path& dataFolder) {
+  // The first start writes the file; later starts add the keys a newer
+  // program knows, so that a person finds every setting in it.
   const app::ConfigFile config(app::ConfigFilePath(dataFolder));
-  if (!std::filesystem::exists(config.Path())) config.WriteMissingDefaults();
+  config.WriteMissingDefaults();
   return app::LoadServiceSettings(config);
 }
 

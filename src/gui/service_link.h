@@ -22,8 +22,8 @@ class Dialogs;
 class ServiceLink : public QObject {
   Q_OBJECT
  public:
-  // The settings come from heduo.ini in the data folder (written with its
-  // defaults when it does not exist yet).
+  // The settings come from heduo.ini in the data folder (the defaults it
+  // lacks are written into it first).
   ServiceLink(const std::filesystem::path& dataFolder, Dialogs& dialogs, QObject* parent = nullptr);
   ServiceLink(net::ServiceSettings settings, Dialogs& dialogs, QObject* parent = nullptr);
   // Stops a request under way at once.

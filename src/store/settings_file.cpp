@@ -206,6 +206,10 @@ void SettingsFile::Load() const {
 }
 
 GbkText SettingsFile::Read(std::string_view section, std::string_view key) const {
+  return Find(section, key).value_or(GbkText());
+}
+
+std::optional<GbkText> SettingsFile::Find(std::string_view section, std::string_view key) const {
   Refresh();
   const std::string_view wantedSection = engine::TrimBlanks(section), wantedKey = engine::TrimBlanks(key);
   bool inSection = false;
@@ -217,7 +221,7 @@ GbkText SettingsFile::Read(std::string_view section, std::string_view key) const
       return Clip(p.value);
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 bool SettingsFile::Write(std::string_view section, std::string_view key, std::string_view value) const {

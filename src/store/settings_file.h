@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class SettingsFile {
   // The value of key in section; section and key names compare with ASCII
   // letter case ignored and surrounding blanks removed.
   GbkText Read(std::string_view section, std::string_view key) const;
+  // The same, but nothing when the file, the section or the key is missing,
+  // so that a key written with an empty value can be told from an absent one.
+  std::optional<GbkText> Find(std::string_view section, std::string_view key) const;
 
   // Sets key in section (adding the section, the key or the file and its
   // folder as needed), keeping every other line as it was. Names and values

@@ -74,37 +74,77 @@ TEST(RemoteSettings, AnOversizedConfigurationFileGivesTheDefaultsAndAMessage) {
 TEST(OnlineLookupSettings, ReadFromTheConfigurationFile) {
   test::TempFolder folder;
   const ConfigFile config(ConfigFilePath(folder.Path()));
-  services::LookupSettings s = LoadLookupSettings(config);
-  EXPECT_EQ(s.pairingHost, "");
-  EXPECT_EQ(s.searchHost, "");
-  EXPECT_EQ(s.timeoutSeconds, 60);
-  EXPECT_EQ(s.maxReplyBytes, std::size_t{16} << 20);
-
+  EXPECT_EQ(LoadLookupSettings(config).maxReplyBytes, std::size_t{16} << 20);  // the default limit
   ASSERT_TRUE(config.Set("lookups", "pairing_host", "http://127.0.0.1:9/"));
   ASSERT_TRUE(config.Set("lookups", "search_host", "https://search.example"));
   ASSERT_TRUE(config.Set("lookups", "bd_sig", "sig"));
   ASSERT_TRUE(config.Set("lookups", "timeout_seconds", "5"));
-  s = LoadLookupSettings(config);
+  const services::LookupSettings s = LoadLookupSettings(config);
   EXPECT_EQ(s.pairingHost, "http://127.0.0.1:9/");
   EXPECT_EQ(s.searchHost, "https://search.example");
   EXPECT_EQ(s.bdSig, "sig");
-  EXPECT_EQ(s.forecastHost, "");
   EXPECT_EQ(s.timeoutSeconds, 5);
 }
 
-TEST(KnowledgeSite, HostComesFromTheConfigurationFile) {
+// Out of the box every service the program has its own answer for is the
+// data service of this computer (the address ./scripts/run serves on), and
+// the web search is the public search engine.
+TEST(ServiceDefaults, EveryHostAnswersOutOfTheBox) {
   test::TempFolder folder;
   const ConfigFile config(ConfigFilePath(folder.Path()));
-  EXPECT_EQ(KnowledgeSiteHost(config), "");  // no file: no site
+  const std::string local(ConfigFile::kLocalService);
+  EXPECT_EQ(LoadServiceSettings(config).baseAddress.rfind(local + "/", 0), 0u);
+  const services::LookupSettings s = LoadLookupSettings(config);
+  for (const std::string* host : {&s.pairingHost, &s.forecastHost, &s.nameTestHost, &s.zodiacHost, &s.poemHost})
+    EXPECT_EQ(*host, local);
+  EXPECT_EQ(s.searchHost, "https://www.baidu.com");
+  EXPECT_EQ(s.timeoutSeconds, 60);
+  EXPECT_EQ(KnowledgeSiteHost(config), local);
+  EXPECT_EQ(HomePageAddress(config), local + "/");
+
+  // The first start writes them all, so a person finds every key.
   ASSERT_TRUE(config.WriteMissingDefaults());
-  // The key is in the file for a person to fill in, still empty.
   const store::SettingsFile ini(config.Path());
-  EXPECT_EQ(ini.Read("knowledge", "site_host"), "");
-  EXPECT_NE(ini.Read("service", "address"), "");
+  for (const char* key : {"pairing_host", "forecast_host", "name_test_host", "zodiac_host", "poem_host"})
+    EXPECT_EQ(ini.Read("lookups", key), local) << key;
+  EXPECT_EQ(ini.Read("knowledge", "site_host"), local);
+}
+
+// A host written empty switches its service off; a key the file does not
+// hold takes its default; other empty values take their defaults too.
+TEST(ServiceDefaults, AnEmptyHostMeansNoneAndAMissingOneTheDefault) {
+  test::TempFolder folder;
+  const ConfigFile config(ConfigFilePath(folder.Path()));
+  ASSERT_TRUE(config.Set("lookups", "zodiac_host", ""));
+  ASSERT_TRUE(config.Set("lookups", "search_host", "  "));
+  ASSERT_TRUE(config.Set("knowledge", "site_host", ""));
+  ASSERT_TRUE(config.Set("service", "timeout", ""));
+  ASSERT_TRUE(config.Set("lookups", "timeout_seconds", ""));
+  const auto check = [&] {
+    const services::LookupSettings s = LoadLookupSettings(config);
+    EXPECT_EQ(s.zodiacHost, "");
+    EXPECT_EQ(s.searchHost, "");
+    EXPECT_EQ(s.pairingHost, ConfigFile::kLocalService);  // not in the file
+    EXPECT_EQ(s.timeoutSeconds, 60);
+    EXPECT_EQ(KnowledgeSiteHost(config), "");
+    EXPECT_EQ(HomePageAddress(config), "");
+    EXPECT_EQ(LoadServiceSettings(config).timeoutSeconds, 90);
+    // Nothing is sent to a host left empty.
+    EXPECT_FALSE(services::ZodiacRequest(s, "a", "b"));
+    EXPECT_TRUE(services::ConstellationRequest(s, "a", "b"));
+  };
+  check();
+  // Writing the missing defaults (every start does) keeps the empty hosts
+  // empty and fills in the rest.
+  ASSERT_TRUE(config.WriteMissingDefaults());
+  check();
+  const store::SettingsFile ini(config.Path());
+  EXPECT_EQ(ini.Find("lookups", "zodiac_host"), std::optional<GbkText>(""));
+  EXPECT_EQ(ini.Read("lookups", "pairing_host"), ConfigFile::kLocalService);
+  EXPECT_EQ(ini.Read("service", "timeout"), "90");
   ASSERT_TRUE(config.Set("knowledge", "site_host", "  http://127.0.0.1:9/  "));
   EXPECT_EQ(KnowledgeSiteHost(config), "http://127.0.0.1:9/");
-  ASSERT_TRUE(config.WriteMissingDefaults());  // keeps the value
-  EXPECT_EQ(KnowledgeSiteHost(config), "http://127.0.0.1:9/");
+  EXPECT_EQ(HomePageAddress(config), "http://127.0.0.1:9/");
 }
 
 }  // namespace

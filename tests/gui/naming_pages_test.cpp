@@ -34,6 +34,7 @@
 #include "generate/english_names.h"
 #include "gui/almanac_pages.h"
 #include "gui/birth_chart_window.h"
+#include "gui/contact_window.h"
 #include "gui/english_page.h"
 #include "gui/knowledge_page.h"
 #include "gui/main_window.h"
@@ -95,13 +96,12 @@ class NamingPagesTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<test::WindowRig> rig_;
 
-  // The window over a fresh data folder, showing, with 王 as family name.
+  // The window over a fresh data folder, showing, with 王 as family name;
+  // its knowledge site is `knowledgeHost` (written empty: none).
   MainWindow& open(const std::string& knowledgeHost = {}) {
-    if (!knowledgeHost.empty()) {
-      const app::ConfigFile config(app::ConfigFilePath(rig_->dataFolder));
-      if (!config.Set(app::config::kKnowledge, app::config::kKnowledgeSiteHost, knowledgeHost))
-        qFatal("cannot write the configuration file");
-    }
+    const app::ConfigFile config(app::ConfigFilePath(rig_->dataFolder));
+    if (!config.Set(app::config::kKnowledge, app::config::kKnowledgeSiteHost, knowledgeHost))
+      qFatal("cannot write the configuration file");
     MainWindow& w = rig_->open();
     w.show();
     setSurname("王");
@@ -734,11 +734,16 @@ class NamingPagesTest : public QObject {
     w.toolbarAction("联系我们")->trigger();
     auto* contact = w.findChild<QWidget*>("联系我们");
     QVERIFY(contact);
-    QString shownText;
-    for (auto* l : contact->findChildren<QLabel*>()) shownText += l->text();
+    const QString shownText = static_cast<gui::ContactWindow*>(contact)->shownText();
     const QStringList lines = gui::qs(services::Intro().contact).split("\r\n");
     QVERIFY(lines.size() > 2);
-    for (const QString& line : lines) QVERIFY2(shownText.contains(line.toHtmlEscaped()), qPrintable(line));
+    // The written lines as they stand (headings without their brackets);
+    // the lines with facts of this run are checked with the defaults.
+    for (QString line : lines) {
+      if (line.contains('{')) continue;
+      if (line.startsWith("【")) line = line.mid(1, line.size() - 2);
+      QVERIFY2(shownText.contains(line), qPrintable(line));
+    }
   }
 
   // ------------------------------------------------------------- pictures

@@ -504,6 +504,7 @@ void OnlinePagesTest::windowLookupsUseTheConfiguredHosts() {
   QVERIFY(config.Set("lookups", "pairing_host", server.Base()));
   QVERIFY(config.Set("lookups", "name_test_host", server.Base()));
   QVERIFY(config.Set("lookups", "timeout_seconds", "5"));
+  QVERIFY(config.Set("lookups", "search_host", ""));  // switched off
   gui::MainWindow& w = rig.open();
   QCOMPARE(w.lookupRunner()->settings().timeoutSeconds, 5);
 
@@ -518,7 +519,7 @@ void OnlinePagesTest::windowLookupsUseTheConfiguredHosts() {
   QTest::mouseClick(rig.child<QPushButton>("按钮查看血型配对"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(rig.child<QPlainTextEdit>("编辑框血型配对")->toPlainText().startsWith("配对血型：A与B"), 10000);
 
-  // Page 8: no search host configured: the person is told, nothing opens.
+  // Page 8: the search host written empty: the person is told, nothing opens.
   QTest::mouseClick(rig.child<QPushButton>("百度搜一下"), Qt::LeftButton);
   QVERIFY(!rig.dialogs.messages.empty());
   QVERIFY(rig.dialogs.messages.back().text.contains("search_host"));

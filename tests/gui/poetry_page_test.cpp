@@ -22,6 +22,7 @@
 #include "gui/poetry_row_model.h"
 #include "gui/service_link.h"
 #include "server/service_fixture.h"
+#include "url_catcher.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ class RecordingDialogs : public gui::Dialogs {
   QStringList messages, questions;
   QList<Icon> questionIcons;
   bool answer = false;
-};
-
-// Receives the addresses the program asks the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public slots:
-  void open(const QUrl& url) { opened << url.toString(); }
-
- public:
-  QStringList opened;
 };
 
 std::string member(const std::filesystem::path& file, const std::string& name) {
@@ -260,7 +251,7 @@ class PoetryPageTest : public QObject {
 
   void updateQuestionAndPage() {
     test::LocalService local(db_);
-    UrlCatcher catcher;
+    test::UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     RecordingDialogs dialogs;
     gui::ServiceLink link(local.Settings(), dialogs);

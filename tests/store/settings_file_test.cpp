@@ -43,6 +43,24 @@ TEST_F(Settings, MissingFileSectionOrKeyReadsEmpty) {
   for (const auto& c : cases) EXPECT_EQ(U(s.Read(G(c.section), G(c.key))), c.want) << c.section << "/" << c.key;
 }
 
+TEST_F(Settings, FindTellsAnEmptyValueFromAMissingKey) {
+  Ini s(File());
+  EXPECT_FALSE(s.Find("a", "k"));  // no file
+  Spit(File(), "[a]\nk=\nq = \"\"\n[b]\nv=1\n");
+  const struct {
+    const char *section, *key;
+    bool present;
+  } cases[] = {{"a", "k", true}, {"a", "q", true}, {"a", "v", false}, {"b", "k", false}, {"c", "k", false}};
+  for (const auto& c : cases) {
+    const auto found = s.Find(c.section, c.key);
+    EXPECT_EQ(found.has_value(), c.present) << c.section << "/" << c.key;
+    if (found) {
+      EXPECT_EQ(*found, "");
+    }
+  }
+  EXPECT_EQ(s.Find("b", "v"), std::optional<heduo::GbkText>("1"));
+}
+
 TEST_F(Settings, WritesCreateTheFolderAndReadBackInGbk) {
   Ini s(File());
   ASSERT_TRUE(s.Write(G("编辑框"), G("编辑框_姓1"), G("欧阳")));

@@ -379,9 +379,19 @@ def check_intro():
     for s in ('intro', 'features'):
         if len(sections[s]) != 1:
             err(f'{fname}: [{s}] must hold exactly one paragraph line')
-    for addr in re.findall(r'[\w.-]+@[\w.-]+', '\n'.join(sections['contact'])):
-        if not addr.endswith('.invalid'):
-            err(f'{fname}: contact address {addr!r} must use a reserved .invalid domain')
+    # The contact window states facts: what the program fills in (version,
+    # folders, home page) is a placeholder, and no made-up address stands in
+    # for a real one.
+    contact = '\n'.join(sections['contact'])
+    known = {'version', 'data_folder', 'config_file', 'home_page'}
+    for field in re.findall(r'\{([^}]*)\}', contact):
+        if field not in known:
+            err(f'{fname}: unknown placeholder {{{field}}} in [contact]')
+    for field in ('version', 'data_folder'):
+        if '{' + field + '}' not in contact:
+            err(f'{fname}: [contact] must show {{{field}}}')
+    for addr in re.findall(r'[\w.-]+@[\w.-]+|https?://\S+', contact):
+        err(f'{fname}: [contact] holds the fixed address {addr!r}')
 
 
 def main():

@@ -67,10 +67,13 @@ CombinationPage::CombinationPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(right, 1);
 }
 
-void CombinationPage::start(std::string_view surname) {
+void CombinationPage::start(std::string_view surname, const generate::NameFilters& filters) {
   if (running()) return;
+  // With a filter on, the family name is the one typed (the filters never
+  // judge it); without, each name's own rule finds it, as before.
   auto plan = std::make_shared<generate::CombinationPlan>(
-      generate::PlanCombination(boxText(box_->toPlainText()), surname));
+      filters.Any() ? generate::PlanCombination(boxText(box_->toPlainText()), surname, filters)
+                    : generate::PlanCombination(boxText(box_->toPlainText()), surname));
   box_->setPlainText(shown(plan->boxText));
   model_->clear();
   message_->clear();

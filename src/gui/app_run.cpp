@@ -23,6 +23,7 @@
 #include "app/process_state.h"
 #include "engine/random.h"
 #include "gui/chinese_locale.h"
+#include "gui/classics_page.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/name_commands.h"
@@ -152,8 +153,20 @@ void takeScreenshots(MainWindow& window, const std::filesystem::path& folder, QA
       if (!report->grab().save(path)) std::cerr << "heduo: cannot write " << path.toStdString() << "\n";
       report->close();
     }
-    window.shutdown();
-    app.quit();
+    // Page 古典名句 with the names its search lists (or what it says when
+    // the data service cannot answer).
+    window.tabs()->setCurrentIndex(MainWindow::PageClassics);
+    const auto finish = [&window, &app, folder] {
+      const QString path = QString::fromStdString((folder / "classics-page.png").string());
+      if (!window.grab().save(path)) std::cerr << "heduo: cannot write " << path.toStdString() << "\n";
+      window.shutdown();
+      app.quit();
+    };
+    QObject::connect(window.classicsPage(), &ClassicsPage::runningChanged, &window, [finish](bool running) {
+      if (!running) QTimer::singleShot(100, finish);
+    });
+    window.generateButton()->click();
+    if (!window.classicsPage()->running()) finish();  // nothing was asked
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/naming_session.h"
 #include "gui/dialogs.h"
+#include "gui/name_filter_bar.h"
 #include "gui/qt_text.h"
 #include "gui/result_list_model.h"
 #include "gui/settings_panel.h"
@@ -55,7 +56,9 @@ std::optional<generate::ClassicOptions> ClassicGenerator::liveOptions(Timer t, g
     *problem = std::move(*p);
     return std::nullopt;
   }
-  return std::get<generate::ClassicOptions>(std::move(checked));
+  auto options = std::get<generate::ClassicOptions>(std::move(checked));
+  options.filters = panel_.filterBar()->filters();
+  return options;
 }
 
 GenerateAction ClassicGenerator::nextAction() const {

@@ -59,10 +59,13 @@ CombinationPage::CombinationPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(right, 1);
 }
 
-void CombinationPage::start(std::string_view surname) {
+void CombinationPage::start(std::string_view surname, const generate::NameFilters& filters) {
   if (running()) return;
+  // With a filter on, the family name is the one typed (the filters never
+  // judge it); without, each name's own rule finds it, as before.
   auto plan = std::make_shared<generate::CombinationPlan>(
-      generate::PlanCombination(typedLines(box_->toPlainText()), surname));
+      filters.Any() ? generate::PlanCombination(typedLines(box_->toPlainText()), surname, filters)
+                    : generate::PlanCombination(typedLines(box_->toPlainText()), surname));
   box_->setPlainText(shownLines(plan->boxText));
   model_->clear();
   message_->clear();

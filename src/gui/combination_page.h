@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <string_view>
 
+#include "generate/name_filters.h"
 #include "gui/background_tasks.h"
 
 class QLabel;
@@ -26,9 +27,10 @@ class CombinationPage : public QWidget {
   explicit CombinationPage(QWidget* parent = nullptr);
 
   // The click on "生成" while this page is current: cleans the box, clears
-  // the list and starts listing the pairs behind `surname` (GBK), or says
-  // why there are too many. Does nothing while a run is in progress.
-  void start(std::string_view surname);
+  // the list and starts listing the pairs behind `surname` (GBK) that the
+  // quality filters pass, or says why there are too many. Does nothing while
+  // a run is in progress.
+  void start(std::string_view surname, const generate::NameFilters& filters = {});
   bool running() const { return run_.active(); }
 
   QPlainTextEdit* charactersBox() const { return box_; }

@@ -20,6 +20,7 @@
 #include "app/service_settings.h"
 #include "gui/artwork.h"
 #include "gui/birth_chart_window.h"
+#include "gui/classics_page.h"
 #include "gui/combination_page.h"
 #include "gui/contact_window.h"
 #include "gui/detail_row_model.h"
@@ -31,6 +32,7 @@
 #include "gui/lookup_runner.h"
 #include "gui/lunar_clock_window.h"
 #include "gui/name_commands.h"
+#include "gui/name_filter_bar.h"
 #include "gui/name_list_pages.h"
 #include "gui/nickname_page.h"
 #include "gui/pages.h"
@@ -123,6 +125,7 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
 
   // Restore the family name and the birth boxes as they were last typed;
   // a box never typed into shows the present moment.
+  panel_->filterBar()->attach(env_.dataFolder, &settings_);
   const GbkText saved = settings_.Read(app::FamilyNameSection(), app::FamilyNameKey());
   session_.SetCurrentSurname(saved);
   panel_->setSurname(qs(saved));
@@ -175,7 +178,7 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      // The family name as typed, empty or not.
                      const GbkText surname = panel_->typedSurname();
                      session_.SetCurrentSurname(surname);
-                     combinationPage_->start(surname);
+                     combinationPage_->start(surname, panel_->filterBar()->filters());
                    },
                    .needsFamilyName = true,
                    .nameList = [this] { return combinationPage_->listView(); },
@@ -222,7 +225,7 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                    .start = [this, noProblem] {
                      noProblem();
                      if (const auto surname = takeSurname())
-                       poetryPage_->generate(*surname, session_.State().elementPools);
+                       poetryPage_->generate(*surname, session_.State().elementPools, panel_->filterBar()->filters());
                    },
                    .needsFamilyName = true,
                    .needsIdleGenerate = true,
@@ -251,6 +254,23 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                    .needsFamilyName = true,
                    .needsIdleGenerate = true,
                    .listed = [this] { return nicknamePage_->listView(); }});
+  pages.push_back({.id = PageClassics, .caption = "古典名句", .glyph = "典", .colour = green,
+                   .build = [this] {
+                     classicsPage_ = new ClassicsPage(tabs_);
+                     connect(classicsPage_, &ClassicsPage::runningChanged, this, &MainWindow::setGenerateBusy);
+                     return classicsPage_;
+                   },
+                   .start = [this, noProblem] {
+                     noProblem();
+                     const auto sex = panel_->sex();
+                     if (classicsPage_->running() || !sex) return;
+                     if (const auto surname = takeSurname())
+                       classicsPage_->start(serviceLink_->settings(), *surname, *sex, panel_->filterBar()->settings());
+                   },
+                   .needsFamilyName = true,
+                   .needsIdleGenerate = true,
+                   .nameList = [this] { return classicsPage_->listView(); },
+                   .listed = [this] { return classicsPage_->listView(); }});
   return pages;
 }
 
@@ -274,7 +294,7 @@ void MainWindow::buildToolbar() {
   // The buttons that show a page, in the toolbar's order; the separators
   // fall before 组合模式 and after 取小名.
   for (const Page id : {PageClassic, PageBirthChart, PageScore, PageFavourites, PageKnowledge, PageTools,
-                        PageCombination, PagePoetry, PageEnglish, PageNickname}) {
+                        PageCombination, PagePoetry, PageClassics, PageEnglish, PageNickname}) {
     const PageSpec& page = pages_[id];
     if (id == PageCombination) bar->addSeparator();
     add(page.caption, page.glyph, page.colour, [this, id] {
@@ -312,6 +332,7 @@ void MainWindow::wireNameCommands() {
   lists.results = resultView_;
   lists.combination = combinationPage_->listView();
   lists.poetry = poetryPage_->rowView();
+  lists.classics = classicsPage_->listView();
   lists.nameListOf = [this](int page) -> QAbstractItemView* {
     const bool listed = page >= 0 && page < static_cast<int>(pages_.size()) && pages_[static_cast<std::size_t>(page)].nameList;
     return listed ? pages_[static_cast<std::size_t>(page)].nameList() : nullptr;
@@ -458,6 +479,7 @@ void MainWindow::onGenerateClicked() {
   if (tabs_->currentIndex() == PageIntroduction) tabs_->setCurrentIndex(PageClassic);
   tabs_->setTabVisible(PageIntroduction, false);
   writeFamilyName();
+  panel_->filterBar()->reloadOwnList();  // heduo-cli avoid may have changed it
   const int page = tabs_->currentIndex();
   if (page >= 0 && page < static_cast<int>(pages_.size()) && pages_[static_cast<std::size_t>(page)].start)
     pages_[static_cast<std::size_t>(page)].start();

@@ -1,4 +1,4 @@
-// The main window: the toolbar, the settings panel, the eleven pages and the
+// The main window: the toolbar, the settings panel, the twelve pages and the
 // tray icon. The pages come from one table (caption, toolbar button, how
 // the page is built, what "生成" does on it); the work is done by the naming
 // session and the pages themselves.
@@ -32,6 +32,7 @@ class QTreeView;
 
 namespace heduo::gui {
 
+class ClassicsPage;
 class CombinationPage;
 class Dialogs;
 class DetailRowModel;
@@ -69,6 +70,7 @@ class MainWindow : public QMainWindow {
     PageEnglish,
     PagePoetry,
     PageNickname,
+    PageClassics,
     PageIntroduction,
     PageCount
   };
@@ -102,6 +104,8 @@ class MainWindow : public QMainWindow {
   // The data service (start-up check, update check) and page 8.
   ServiceLink* serviceLink() const { return serviceLink_; }
   PoetryPage* poetryPage() const { return poetryPage_; }
+  // Names from the classics.
+  ClassicsPage* classicsPage() const { return classicsPage_; }
   KnowledgePage* knowledgePage() const { return knowledgePage_; }
   EnglishPage* englishPage() const { return englishPage_; }
   NicknamePage* nicknamePage() const { return nicknamePage_; }
@@ -197,6 +201,7 @@ class MainWindow : public QMainWindow {
   CombinationPage* combinationPage_ = nullptr;
   ServiceLink* serviceLink_ = nullptr;
   PoetryPage* poetryPage_ = nullptr;
+  ClassicsPage* classicsPage_ = nullptr;
   KnowledgePage* knowledgePage_ = nullptr;
   EnglishPage* englishPage_ = nullptr;
   NicknamePage* nicknamePage_ = nullptr;

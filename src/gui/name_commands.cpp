@@ -49,6 +49,13 @@ std::optional<engine::ScoredName> nameAt(const QAbstractItemView* view, int row)
   return name;
 }
 
+// What the list knows of a row's name beyond it (nothing for most lists).
+report::NameFacts factsAt(const QAbstractItemView* view, int row) {
+  if (!view || row < 0) return {};
+  const QVariant value = view->model()->index(row, 0).data(kNameFactsRole);
+  return value.canConvert<report::NameFacts>() ? value.value<report::NameFacts>() : report::NameFacts{};
+}
+
 QAction* addAction(QMenu* menu, const QString& text, QObject* receiver, std::function<void()> slot) {
   QAction* action = menu->addAction(text);
   action->setObjectName(text);
@@ -94,7 +101,7 @@ NameCommands::NameCommands(const NameListControls& controls, const NameListServi
   addAction(favouritesMenu_, "删除此名", this, [this] { deleteFavourite(); });
   addAction(favouritesMenu_, "删除全部", this, [this] { deleteAllFavourites(); });
 
-  for (QAbstractItemView* view : {c_.results, c_.combination, c_.poetry, c_.favourites}) {
+  for (QAbstractItemView* view : {c_.results, c_.combination, c_.poetry, c_.classics, c_.favourites}) {
     if (!view) continue;
     QMenu* menu = view == c_.favourites ? favouritesMenu_ : listMenu_;
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -109,11 +116,11 @@ NameCommands::NameCommands(const NameListControls& controls, const NameListServi
 
   // Double-clicks: the first page's report keeps the person with it (modal);
   // the combination list and the favourites open theirs beside the others.
-  for (QAbstractItemView* view : {c_.results, c_.combination, c_.favourites}) {
+  for (QAbstractItemView* view : {c_.results, c_.combination, c_.classics, c_.favourites}) {
     if (!view) continue;
     const bool modal = view == c_.results;
     connect(view, &QAbstractItemView::doubleClicked, this, [this, view, modal](const QModelIndex& index) {
-      if (const auto name = nameAt(view, index.row())) openReport(*name, modal);
+      if (const auto name = nameAt(view, index.row())) openReport(*name, modal, factsAt(view, index.row()));
     });
   }
   if (c_.exportButton) connect(c_.exportButton, &QPushButton::clicked, this, &NameCommands::exportPicked);
@@ -126,10 +133,10 @@ void NameCommands::popUp(QMenu* menu, QAbstractItemView* view, const QPoint& pos
   menu->popup(view->viewport()->mapToGlobal(pos));
 }
 
-ReportWindow* NameCommands::openReport(const engine::ScoredName& subject, bool modal) {
+ReportWindow* NameCommands::openReport(const engine::ScoredName& subject, bool modal, const report::NameFacts& facts) {
   if (s_.reportOpening) s_.reportOpening();
   s_.state->reportSubject.Set(subject);
-  auto* window = new ReportWindow(s_.state->reportSubject.Get(), s_.birthMoment(), *s_.store, s_.mainWindow);
+  auto* window = new ReportWindow(s_.state->reportSubject.Get(), s_.birthMoment(), *s_.store, s_.mainWindow, facts);
   if (modal) window->setWindowModality(Qt::ApplicationModal);
   ++openReports_;
   connect(window, &ReportWindow::closing, this, [this] {
@@ -147,7 +154,8 @@ QAbstractItemView* NameCommands::listShown() const {
 
 void NameCommands::scoreSelected() {
   QAbstractItemView* view = listShown();
-  if (const auto name = nameAt(view, selectedRow(view))) openReport(*name, false);
+  const int row = selectedRow(view);
+  if (const auto name = nameAt(view, row)) openReport(*name, false, factsAt(view, row));
 }
 
 void NameCommands::copySelected() {

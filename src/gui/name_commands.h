@@ -3,8 +3,8 @@
 // box beside the first page's list, the favourites page over table mz, the
 // text export of the picked names and the name report windows they open.
 //
-// The menu "右键菜单" serves the lists of pages 0 (宝宝取名), 2 (组合模式) and
-// 8 (诗词模式) and acts on the page shown; "右键菜单1" serves the favourites
+// The menu "右键菜单" serves the lists of pages 0 (宝宝取名), 2 (组合模式),
+// 8 (诗词模式) and 10 (古典名句) and acts on the page shown; "右键菜单1" serves the favourites
 // list of page 4. Every command works on the row selected at that moment
 // and does nothing when no row is selected.
 #pragma once
@@ -69,6 +69,7 @@ struct NameListControls {
   QAbstractItemView* results = nullptr;      // page 0: one text per row (name and score label)
   QAbstractItemView* combination = nullptr;  // page 2: detailed rows
   QAbstractItemView* poetry = nullptr;       // page 8: detailed rows
+  QAbstractItemView* classics = nullptr;     // 古典名句: names with their source line
   QAbstractItemView* favourites = nullptr;   // page 4: detailed rows
   // The list of names of a page (pages 0, 2 and 8), none on the others.
   std::function<QAbstractItemView*(int page)> nameListOf;
@@ -105,9 +106,10 @@ class NameCommands : public QObject {
   const results::FavouritesBook& favourites() const { return favourites_; }
   const results::PickedNames& picked() const { return picked_; }
 
-  // Sets the report subject and opens the report window; the main window
-  // stays hidden until the last open report closes.
-  ReportWindow* openReport(const engine::ScoredName& subject, bool modal);
+  // Sets the report subject and opens the report window (with what the
+  // list knows of the name); the main window stays hidden until the last
+  // open report closes.
+  ReportWindow* openReport(const engine::ScoredName& subject, bool modal, const report::NameFacts& facts = {});
   int openReportCount() const { return openReports_; }
 
   // Writes the picked names to the file as GBK text; false after telling

@@ -181,14 +181,15 @@ void PoetryPage::openTitle(int r) {
        });
 }
 
-bool PoetryPage::generate(const GbkText& surname, generate::ElementPools& pools) {
+bool PoetryPage::generate(const GbkText& surname, generate::ElementPools& pools,
+                          const generate::NameFilters& filters) {
   if (poemBox_->toPlainText().isEmpty() || running()) return false;
   rows_->clear();
   progress_->setValue(0);
   QString poem = poemBox_->toPlainText();
   poem.replace('\n', "\r\n");
   auto candidates = std::make_shared<std::vector<GbkText>>(
-      generate::PreparePoetryRun(lossyGbk(poem), surname, pools));
+      generate::PreparePoetryRun(lossyGbk(poem), surname, pools, filters));
   emit runStarted();
   const auto ended = [this](std::size_t rows) { emit runFinished(static_cast<int>(rows)); };
   run_ = tasks_.stream<generate::DetailRowBlock>(

@@ -11,6 +11,7 @@
 
 #include "app/process_state.h"
 #include "engine/gbk_text.h"
+#include "generate/name_filters.h"
 #include "gui/background_tasks.h"
 
 class QPlainTextEdit;
@@ -34,9 +35,10 @@ class PoetryPage : public QWidget {
   ~PoetryPage() override;
 
   // "生成" while this page is current: the poem's characters go into the
-  // pools and every pair of pool characters behind the family name is listed
-  // by a worker. False (nothing happens) when the poem box is empty.
-  bool generate(const GbkText& surname, generate::ElementPools& pools);
+  // pools and every pair of pool characters behind the family name that the
+  // quality filters pass is listed by a worker. False (nothing happens)
+  // when the poem box is empty.
+  bool generate(const GbkText& surname, generate::ElementPools& pools, const generate::NameFilters& filters = {});
   bool running() const { return run_.active(); }
 
   // The three loads of the browser; each ends with loadFinished. A load

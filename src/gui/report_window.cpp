@@ -12,7 +12,7 @@
 namespace heduo::gui {
 
 ReportWindow::ReportWindow(const engine::ScoredName& subject, const calendar::BirthMoment& birth,
-                           store::LocalStore& store, QWidget* parent)
+                           store::LocalStore& store, QWidget* parent, const report::NameFacts& facts)
     : QWidget(parent, Qt::Window), subject_(subject) {
   setObjectName("名字评分窗口");
   setWindowTitle("名字评分");
@@ -28,7 +28,7 @@ ReportWindow::ReportWindow(const engine::ScoredName& subject, const calendar::Bi
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(box_);  // the box follows the window's size
 
-  lines_ = report::BuildNameReport(subject, birth, store);
+  lines_ = report::BuildNameReport(subject, birth, store, facts);
   if (!lines_.empty()) {
     paintReport(box_, lines_);
   } else if (!subject.name.empty() && !store.IsOpen()) {

@@ -20,11 +20,12 @@ namespace heduo::gui {
 class ReportWindow : public QWidget {
   Q_OBJECT
  public:
-  // The report of `subject` for the birth moment. The number meanings come
-  // from `store`; a closed store gives a window that says the report cannot
-  // be made. Deletes itself when closed.
+  // The report of `subject` for the birth moment, with what its list knows
+  // of it (`facts`: the line of a name from the classics). The number
+  // meanings come from `store`; a closed store gives a window that says the
+  // report cannot be made. Deletes itself when closed.
   ReportWindow(const engine::ScoredName& subject, const calendar::BirthMoment& birth, store::LocalStore& store,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const report::NameFacts& facts = {});
 
   QTextEdit* textBox() const { return box_; }
   const std::vector<report::ReportLine>& lines() const { return lines_; }

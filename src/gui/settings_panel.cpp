@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/birth_input.h"
+#include "gui/name_filter_bar.h"
 #include "gui/qt_text.h"
 
 namespace heduo::gui {
@@ -213,6 +214,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   row3->addWidget(label(group, "分以上的名字"));
   row3->addStretch();
   rows->addLayout(row3);
+
+  filterBar_ = new NameFilterBar(group);
+  rows->addWidget(filterBar_);
 
   auto* note = label(group, "说明：五行限定/自动挑选评分只能在《宝宝取名》下才生效！！！！！");
   note->setStyleSheet("color: #b23c17;");

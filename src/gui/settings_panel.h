@@ -22,6 +22,8 @@ class QRadioButton;
 
 namespace heduo::gui {
 
+class NameFilterBar;
+
 // What a press of "生成" does next on the first page; the button's caption
 // says it: 生成 starts a run, 暂停 pauses it, 继续 goes on.
 enum class GenerateAction { Start, Pause, Resume };
@@ -35,6 +37,8 @@ class SettingsPanel : public QGroupBox {
   QPushButton* generateButton() const { return generateButton_; }
   QPushButton* stopButton() const { return stopButton_; }
   QPushButton* exportButton() const { return exportButton_; }
+  // The row of quality filters, under the classic generator's options.
+  NameFilterBar* filterBar() const { return filterBar_; }
 
   // The family name box: as typed, as GBK ("?" for a character GBK cannot
   // hold), or checked (a message for the person otherwise).
@@ -97,6 +101,7 @@ class SettingsPanel : public QGroupBox {
   QPushButton* stopButton_ = nullptr;
   QPushButton* exportButton_ = nullptr;
   QLabel* dateProblem_ = nullptr;
+  NameFilterBar* filterBar_ = nullptr;
 };
 
 }  // namespace heduo::gui

@@ -125,7 +125,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.size(), QSize(887, 655));
     QVERIFY2(w.minimumSizeHint().width() <= 887, "the controls need a wider window than designed");
     const QStringList pages = {"宝宝取名", "生辰八字", "组合模式", "名字评分", "自选列表", "取名知识",
-                               "趣味工具", "取英文名", "诗词模式", "取小名",   "介绍"};
+                               "趣味工具", "取英文名", "诗词模式", "取小名",   "古典名句", "介绍"};
     QCOMPARE(w.tabs()->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i) QCOMPARE(w.tabs()->tabText(i), pages[i]);
     QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageIntroduction));
@@ -135,7 +135,7 @@ class MainWindowTest : public QObject {
     for (QAction* a : child<QToolBar>("工具条1")->actions())
       if (!a->isSeparator()) buttons << a->text();
     QCOMPARE(buttons, QStringList({"宝宝取名", "生辰八字", "名字评分", "自选列表", "取名知识", "趣味工具", "组合模式",
-                                   "诗词模式", "取英文名", "取小名", "生辰八字", "联系我们", "官方主页"}));
+                                   "诗词模式", "古典名句", "取英文名", "取小名", "生辰八字", "联系我们", "官方主页"}));
 
     QStringList tray;
     for (QAction* a : w.trayMenu()->actions()) tray << a->text();
@@ -632,7 +632,7 @@ class MainWindowTest : public QObject {
   void toolbarPagesFollowTheirConditions() {
     MainWindow& w = open();  // no saved family name: CurrentSurname is empty
     w.tabs()->setCurrentIndex(MainWindow::PageScore);
-    for (const char* b : {"组合模式", "诗词模式", "取英文名", "取小名"}) {
+    for (const char* b : {"组合模式", "诗词模式", "古典名句", "取英文名", "取小名"}) {
       w.toolbarAction(b)->trigger();
       QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageScore));
     }
@@ -650,7 +650,7 @@ class MainWindowTest : public QObject {
     // While "生成" is disabled (another mode running) only 组合模式 opens.
     generate()->setEnabled(false);
     w.tabs()->setCurrentIndex(MainWindow::PageScore);
-    for (const char* b : {"诗词模式", "取英文名", "取小名"}) {
+    for (const char* b : {"诗词模式", "古典名句", "取英文名", "取小名"}) {
       w.toolbarAction(b)->trigger();
       QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageScore));
     }
@@ -660,7 +660,7 @@ class MainWindowTest : public QObject {
     const struct {
       const char* button;
       int page;
-    } conditional[] = {{"诗词模式", 8}, {"取英文名", 7}, {"取小名", 9}};
+    } conditional[] = {{"诗词模式", 8}, {"取英文名", 7}, {"取小名", 9}, {"古典名句", 10}};
     for (const auto& c : conditional) {
       w.toolbarAction(c.button)->trigger();
       QCOMPARE(w.tabs()->currentIndex(), c.page);

@@ -169,8 +169,7 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   const Statement poets = reader.Prepare("SELECT z_id, zuo FROM zuo");
   // The books as ranges of rowids, in order: (first, last, book).
   const Statement ranges = reader.Prepare("SELECT first_poem, last_poem, book FROM poem_book ORDER BY first_poem",
-                                          " (the collection does not mark the books of its poems: build it again "
-                                          "with heduo-poem-import)");
+                                          "：诗词库没有标出每首诗出自哪部集子，请用 heduo-poem-import 重新建库");
   const Statement q = reader.Prepare("SELECT rowid, content FROM poem ORDER BY rowid");
   if (!poets || !ranges || !q) return false;
   while (sqlite3_step(poets.get()) == SQLITE_ROW)

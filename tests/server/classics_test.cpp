@@ -258,7 +258,7 @@ TEST(ClassicsIndexBuild, RefusesACollectionWithoutTheBooksOfItsPoems) {
   server::classics::ClassicsIndex index;
   std::string error;
   EXPECT_FALSE(index.Build(db, &error));
-  EXPECT_NE(error.find("build it again"), std::string::npos) << error;
+  EXPECT_NE(error.find("请用 heduo-poem-import 重新建库"), std::string::npos) << error;
   EXPECT_FALSE(index.Build(folder.Path() / "missing.db", &error));
 }
 

@@ -30,6 +30,7 @@
 #include "gui/qt_text.h"
 #include "gui/report_window.h"
 #include "gui/result_list_model.h"
+#include "gui/running_copy.h"
 #include "gui/service_link.h"
 #include "results/picked_names.h"
 
@@ -205,6 +206,12 @@ int RunHeduo(int argc, char** argv) {
   switch (lock.Acquire(options.dataFolder)) {
     case app::InstanceLock::Status::Acquired: break;
     case app::InstanceLock::Status::HeldElsewhere:
+      // The running copy shows its window; only when it cannot be reached
+      // is the person told to find it.
+      if (bringRunningCopyForward(options.dataFolder)) {
+        std::cerr << "heduo: 程序已经在运行，已把它的窗口显示在最前面。\n";
+        return 0;
+      }
       dialogs->inform("出错", "该程序已经运行", Dialogs::Icon::Critical);
       return 1;
     case app::InstanceLock::Status::Unavailable:
@@ -222,6 +229,9 @@ int RunHeduo(int argc, char** argv) {
   MainWindow window(env);
   QObject::connect(&window, &MainWindow::exitConfirmed, &app, &QApplication::quit);
   window.show();
+  const RunningCopyDoor door(options.dataFolder, [&window] { window.restoreFromTray(); });
+  if (!door.listening())
+    std::cerr << "heduo: 无法等候以后启动的程序（它们将只提示“该程序已经运行”）。\n";
 
   // The store opens as soon as the window is up, so it never delays the
   // window; nothing waits on the network.

@@ -10,6 +10,7 @@
 #include "report/birth_chart_view.h"
 #include "gui/artwork.h"
 #include "gui/qt_text.h"
+#include "gui/window_placement.h"
 
 namespace heduo::gui {
 namespace {
@@ -32,7 +33,8 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
   setWindowTitle("生辰八字");
   setWindowIcon(QIcon(artwork::emblem(64)));
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(430, 440);
+  setFixedSize(430, 440);
+  centreOn(this, parent);
 
   // The window is small: tight margins leave the room to the texts.
   auto* layout = new QVBoxLayout(this);

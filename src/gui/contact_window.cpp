@@ -14,6 +14,7 @@
 #include "gui/artwork.h"
 #include "gui/qt_text.h"
 #include "services/knowledge.h"
+#include "gui/window_placement.h"
 
 namespace heduo::gui {
 namespace {
@@ -53,7 +54,8 @@ ContactWindow::ContactWindow(const std::filesystem::path& dataFolder, QWidget* p
   setObjectName("联系我们");
   setWindowTitle("联系我们");
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(585, 394);
+  setFixedSize(585, 394);
+  centreOn(this, parent);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* picture = new QLabel(this);

@@ -1,5 +1,6 @@
 #include "gui/detail_row_model.h"
 
+#include "gui/list_columns.h"
 #include "gui/name_roles.h"
 #include "gui/qt_text.h"
 
@@ -17,6 +18,10 @@ QVariant DetailRowModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.size() || index.column() >= 8) return {};
   if (role == Qt::DisplayRole) return rows_.at(index.row())[static_cast<std::size_t>(index.column())];
   if (role == kScoredNameRole) return QVariant::fromValue(names_.at(index.row()));
+  if (role == kSortRole) {
+    const QString& cell = rows_.at(index.row())[static_cast<std::size_t>(index.column())];
+    return sortValue(detailColumnKind(index.column()), cell);
+  }
   return {};
 }
 

@@ -3,14 +3,23 @@
 // "生成" is clicked on the page.
 #pragma once
 
+#include <QStringListModel>
 #include <QWidget>
 
 #include "generate/classic.h"
 
-class QListView;
-class QStringListModel;
+class QTreeView;
 
 namespace heduo::gui {
+
+// The lines of the page under one column header.
+class EnglishNameModel : public QStringListModel {
+  Q_OBJECT
+ public:
+  using QStringListModel::QStringListModel;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+};
 
 class EnglishPage : public QWidget {
   Q_OBJECT
@@ -19,11 +28,11 @@ class EnglishPage : public QWidget {
   // Replaces the list with the names for `sex`, in table order.
   void fill(generate::Sex sex);
 
-  QListView* listView() const { return view_; }
+  QTreeView* listView() const { return view_; }
   QStringListModel* model() const { return model_; }
 
  private:
-  QListView* view_ = nullptr;
+  QTreeView* view_ = nullptr;
   QStringListModel* model_ = nullptr;
 };
 

@@ -35,6 +35,7 @@
 #include "gui/lunar_clock_calendar.h"
 #include "gui/lunar_clock_dial.h"
 #include "gui/qt_text.h"
+#include "gui/window_placement.h"
 
 namespace heduo::gui {
 
@@ -141,6 +142,12 @@ QSize LunarClockWindow::pageSize(int page) {
   return page >= 0 && page < PageCount ? kSizes[page] : kSizes[0];
 }
 
+QSize LunarClockWindow::tabSize() {
+  QSize size;
+  for (int page = 0; page < PageCount; ++page) size = size.expandedTo(pageSize(page));
+  return size;
+}
+
 LunarClockWindow::LunarClockWindow(LunarClockEnv env, QWidget* parent) : QWidget(parent, Qt::Window), env_(env) {
   Q_ASSERT(env_.clock && env_.machine && env_.dialogs);
   setObjectName("农历时钟工具");
@@ -193,6 +200,10 @@ LunarClockWindow::LunarClockWindow(LunarClockEnv env, QWidget* parent) : QWidget
   reminderEdit_->setText(qs(calendar::dateTimeText(calendar::AddSeconds(t, 60 * 60))));
   shutdownEdit_->setText(qs(calendar::dateTimeText(calendar::AddSeconds(t, 10 * 60))));
   recomputeConverters();
+  // One size for every page: the window never jumps when a tab is chosen.
+  tabs_->setGeometry(7, 7, tabSize().width(), tabSize().height());
+  setFixedSize(tabSize() + QSize(14, 14));
+  centreOn(this, parent);
   connect(tabs_, &QTabWidget::currentChanged, this, &LunarClockWindow::layOutPage);
   layOutPage(tabs_->currentIndex());
   refreshCard();
@@ -213,9 +224,6 @@ void LunarClockWindow::closeEvent(QCloseEvent* event) {
 }
 
 void LunarClockWindow::layOutPage(int page) {
-  const QSize size = pageSize(page);
-  tabs_->setGeometry(7, 7, size.width(), size.height());
-  setFixedSize(size.width() + 14, size.height() + 14);
   if (page == PageLunar) {
     lunarNotes_->hide();
     lunarCalendar_->show();

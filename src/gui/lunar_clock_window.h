@@ -60,8 +60,10 @@ class LunarClockWindow : public QWidget {
   const calendar::TaskSchedule& schedule() const { return schedule_; }
   // 1 while the clock-setting boxes follow the current time.
   bool tracking() const { return tracking_; }
-  // The size the tab control takes on each page.
+  // The room each page needs, and the size of the tab control: the
+  // largest of them, on every page.
   static QSize pageSize(int page);
+  static QSize tabSize();
 
  public slots:
   // The one-second tick: hands, time on the card, world clocks, tasks.

@@ -28,6 +28,7 @@
 #include "gui/english_page.h"
 #include "gui/fun_tools_page.h"
 #include "gui/knowledge_page.h"
+#include "gui/list_columns.h"
 #include "gui/lookup_pages.h"
 #include "gui/lookup_runner.h"
 #include "gui/lunar_clock_window.h"
@@ -106,6 +107,11 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   connect(panel_, &SettingsPanel::runChoiceChanged, classic_, &ClassicGenerator::choiceChanged);
   wireNameCommands();
   connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+  // Every result table sorts on a header click and keeps its column widths.
+  auto* columns = new ListColumns(store::SettingsFilePath(env_.dataFolder), this);
+  for (QTreeView* table : {combinationPage_->listView(), poetryPage_->rowView(), favouritesView_,
+                           englishPage_->listView(), nicknamePage_->listView()})
+    columns->attach(table);
 
   problemLabel_ = new QLabel(this);
   problemLabel_->setObjectName("提示");
@@ -158,6 +164,7 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      resultModel_ = page->model();
                      resultView_ = page->view();
                      pickedBox_ = page->pickedBox();
+                     clearPickedButton_ = page->clearPickedButton();
                      return page;
                    },
                    .start = [this] { classic_->press(); },
@@ -340,6 +347,7 @@ void MainWindow::wireNameCommands() {
   lists.favourites = favouritesView_;
   lists.favouritesModel = favouritesModel_;
   lists.pickedBox = pickedBox_;
+  lists.clearPickedButton = clearPickedButton_;
   lists.exportButton = panel_->exportButton();
   NameListServices services;
   services.mainWindow = this;
@@ -392,6 +400,7 @@ bool MainWindow::openStore() {
   if (const std::string& damage = session_.Store().Damage(); !damage.empty())  // scoring goes on with the built-in readings
     env_.dialogs->inform("出错", QString::fromStdString(damage), Dialogs::Icon::Warning);
   refreshFavourites();
+  nameCommands_->restorePicked();
   return true;
 }
 

@@ -189,6 +189,7 @@ class MainWindow : public QMainWindow {
   ResultListModel* resultModel_ = nullptr;
   QListView* resultView_ = nullptr;
   QTextEdit* pickedBox_ = nullptr;
+  QPushButton* clearPickedButton_ = nullptr;
   DetailRowModel* favouritesModel_ = nullptr;
   QTreeView* favouritesView_ = nullptr;
   QLabel* problemLabel_ = nullptr;

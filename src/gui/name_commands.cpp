@@ -15,6 +15,7 @@
 #include "engine/numerology.h"
 #include "gui/detail_row_model.h"
 #include "gui/dialogs.h"
+#include "gui/list_columns.h"
 #include "gui/main_window.h"
 #include "gui/name_roles.h"
 #include "gui/qt_text.h"
@@ -124,6 +125,7 @@ NameCommands::NameCommands(const NameListControls& controls, const NameListServi
     });
   }
   if (c_.exportButton) connect(c_.exportButton, &QPushButton::clicked, this, &NameCommands::exportPicked);
+  if (c_.clearPickedButton) connect(c_.clearPickedButton, &QPushButton::clicked, this, &NameCommands::clearPicked);
   if (c_.pickedBox) c_.pickedBox->setReadOnly(true);
 }
 
@@ -188,8 +190,35 @@ void NameCommands::addSelected() {
 }
 
 void NameCommands::pick(const engine::ScoredName& name) {
-  if (const auto line = picked_.Pick(name); line && c_.pickedBox)
-    appendLine(c_.pickedBox, qs(line->text), qcolor(line->colour), line->pointSize);
+  const auto line = picked_.Pick(name);
+  if (!line) return;
+  if (c_.pickedBox) appendLine(c_.pickedBox, qs(line->text), qcolor(line->colour), line->pointSize);
+  if (pickedKept_ && !line->stored)
+    s_.dialogs->inform(kInfo, "已加入自选列表，但没能保存：" + storeProblem() + "下次启动时它不会再列出。",
+                       Dialogs::Icon::Warning);
+}
+
+void NameCommands::showPicked() {
+  if (!c_.pickedBox) return;
+  c_.pickedBox->clear();
+  for (const results::PickedLine& line : picked_.Shown())
+    appendLine(c_.pickedBox, qs(line.text), qcolor(line.colour), line.pointSize);
+}
+
+void NameCommands::restorePicked() {
+  pickedKept_ = picked_.Attach(*s_.store);
+  showPicked();
+}
+
+void NameCommands::clearPicked() {
+  if (picked_.Lines().empty()) return;
+  // The list is kept across runs: one mis-click must not lose it.
+  if (!s_.dialogs->ask(kInfo, "确定要清空自选列表中的全部名字吗?")) return;
+  if (!picked_.Clear()) {
+    s_.dialogs->inform(kInfo, "清空失败：" + storeProblem(), Dialogs::Icon::Warning);
+    return;
+  }
+  showPicked();
 }
 
 QString NameCommands::storeProblem() const {
@@ -228,7 +257,8 @@ void NameCommands::scoreFavourite() {
 }
 
 void NameCommands::deleteFavourite() {
-  const int row = selectedRow(c_.favourites);
+  // The book and the model count rows in the order they were listed.
+  const int row = sourceRow(c_.favourites, selectedRow(c_.favourites));
   if (row < 0) return;
   if (favourites_.DeleteRow(static_cast<std::size_t>(row))) {
     c_.favouritesModel->removeRows(row, 1);

@@ -75,7 +75,8 @@ struct NameListControls {
   std::function<QAbstractItemView*(int page)> nameListOf;
   DetailRowModel* favouritesModel = nullptr;
   QTextEdit* pickedBox = nullptr;
-  QPushButton* exportButton = nullptr;  // "导出" of the settings group
+  QPushButton* clearPickedButton = nullptr;  // "清空" under the picked names
+  QPushButton* exportButton = nullptr;       // "导出" of the settings group
 };
 
 // What the commands need from the program around them.
@@ -103,6 +104,9 @@ class NameCommands : public QObject {
 
   // Lists the stored favourites not shown before in this run.
   void refreshFavourites();
+  // Keeps the picked names in the opened store from now on and shows the
+  // ones kept by earlier runs before those picked in this one.
+  void restorePicked();
   const results::FavouritesBook& favourites() const { return favourites_; }
   const results::PickedNames& picked() const { return picked_; }
 
@@ -127,6 +131,9 @@ class NameCommands : public QObject {
   void deleteAllFavourites();  // 删除全部
   // "导出" of the settings group.
   void exportPicked();
+  // "清空" of the picked names: asks first, then empties the box and the
+  // store's copy.
+  void clearPicked();
 
  signals:
   void reportOpened(ReportWindow* window);
@@ -138,6 +145,7 @@ class NameCommands : public QObject {
   void addFavourite(const GbkText& name);
   void copyText(const GbkText& text);
   void pick(const engine::ScoredName& name);
+  void showPicked();
   void appendFavouriteRows(std::size_t from);
   QString storeProblem() const;
 
@@ -152,6 +160,7 @@ class NameCommands : public QObject {
   Clipboard* clipboard_ = &systemClipboard_;
   SaveFileChooser* chooser_ = &fileDialog_;
   int openReports_ = 0;
+  bool pickedKept_ = false;  // the picked names go to the store
 };
 
 }  // namespace heduo::gui

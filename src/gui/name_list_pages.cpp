@@ -1,16 +1,21 @@
 #include "gui/name_list_pages.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "gui/detail_row_model.h"
+#include "gui/list_columns.h"
+#include "gui/name_roles.h"
 #include "gui/result_list_model.h"
 
 namespace heduo::gui {
@@ -22,12 +27,30 @@ ClassicPage::ClassicPage(QWidget* parent) : QWidget(parent) {
   auto* header = new QLabel("生成结果", page);
   header->setObjectName("透明标签生成结果");
   header->setStyleSheet("font-weight: bold; color: #2e8b6e;");
-  left->addWidget(header);
+  auto* heading = new QHBoxLayout;
+  heading->addWidget(header);
+  heading->addStretch(1);
+  heading->addWidget(new QLabel("排列：", page));
+  // The list flows in columns and has no header to click: the order is
+  // chosen here.
+  order_ = new QComboBox(page);
+  order_->setObjectName("结果排列");
+  order_->addItems({"生成顺序", "评分从高到低", "评分从低到高", "名字"});
+  heading->addWidget(order_);
+  left->addLayout(heading);
 
   model_ = new ResultListModel(this);
   view_ = new QListView(page);
   view_->setObjectName("超级列表框1");
-  view_->setModel(model_);
+  QSortFilterProxyModel* sorted = sortThrough(view_, model_);
+  connect(order_, &QComboBox::currentIndexChanged, this, [sorted](int choice) {
+    sorted->setSortRole(choice == 3 ? Qt::DisplayRole : kSortRole);
+    if (choice == 0) {
+      sorted->sort(-1);
+    } else {
+      sorted->sort(0, choice == 2 || choice == 3 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+  });
   // Rows flow left to right in columns of equal width; equal item sizes let
   // the view place many thousands of rows without measuring each.
   view_->setUniformItemSizes(true);
@@ -62,6 +85,10 @@ ClassicPage::ClassicPage(QWidget* parent) : QWidget(parent) {
   pickedBox_->setObjectName("超级编辑框1");
   pickedBox_->setReadOnly(true);
   pickedLayout->addWidget(pickedBox_, 1);
+  clearPicked_ = new QPushButton("清空", picked);
+  clearPicked_->setObjectName("清空自选");
+  clearPicked_->setToolTip("清空自选列表（名字会一直保留，直到在这里清空）");
+  pickedLayout->addWidget(clearPicked_, 0, Qt::AlignRight);
   layout->addWidget(picked);
 }
 
@@ -73,9 +100,7 @@ FavouritesPage::FavouritesPage(QWidget* parent) : QWidget(parent) {
   view_->setObjectName("超级列表框3");
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);
-  view_->setModel(model_);
-  const int widths[] = {50, 90, 120, 120, 120, 120, 170, 50};
-  for (int c = 0; c < 8; ++c) view_->setColumnWidth(c, widths[c]);
+  sortThrough(view_, model_);
   layout->addWidget(view_, 1);
 }
 

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "gui/list_columns.h"
+#include "gui/name_roles.h"
 #include "gui/qt_text.h"
 
 namespace heduo::gui {
@@ -53,6 +55,13 @@ QVariant NicknameModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.size()) return {};
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
     return qs(rows_.at(index.row())[static_cast<std::size_t>(index.column())]);
+  if (role == kSortRole) {
+    // 序号 and 康熙笔画 are numbers; the others text.
+    const ColumnKind kind = index.column() == 0   ? ColumnKind::Number
+                            : index.column() == 4 ? ColumnKind::Numbers
+                                                  : ColumnKind::Text;
+    return sortValue(kind, qs(rows_.at(index.row())[static_cast<std::size_t>(index.column())]));
+  }
   return {};
 }
 
@@ -126,12 +135,12 @@ NicknamePage::NicknamePage(QWidget* parent) : QWidget(parent) {
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setExpandsOnDoubleClick(false);
-  view_->setModel(model_);
+  sortThrough(view_, model_);
   const int widths[] = {48, 70, 110, 70, 90, 380, 50};
   for (int c = 0; c < 7; ++c) view_->setColumnWidth(c, widths[c]);
   view_->setToolTip("双击一行，复制小名、读音、评价和吉凶");
   connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (index.isValid()) copyRow(index.row());
+    if (index.isValid()) copyRow(sourceRow(view_, index.row()));
   });
   layout->addWidget(view_, 1);
 }

@@ -1,7 +1,9 @@
 #include "gui/poetry_row_model.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "gui/list_columns.h"
 #include "gui/name_roles.h"
 #include "gui/qt_text.h"
 
@@ -21,8 +23,13 @@ std::pair<const generate::DetailRowBlock*, std::size_t> PoetryRowModel::locate(i
   return {&blocks_[static_cast<std::size_t>(it - firstRows_.begin())], static_cast<std::size_t>(row - *it)};
 }
 
+int PoetryRowModel::sourceRow(int row) const {
+  if (row < 0 || row >= rows_) return -1;
+  return order_.empty() ? row : order_[static_cast<std::size_t>(row)];
+}
+
 std::string_view PoetryRowModel::cell(int row, int column) const {
-  const auto [block, at] = locate(row);
+  const auto [block, at] = locate(sourceRow(row));
   return block ? block->Cell(at, column) : std::string_view();
 }
 
@@ -30,10 +37,71 @@ QVariant PoetryRowModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) return qs(cell(index.row(), index.column()));
   if (role == kScoredNameRole) {
-    const auto [block, at] = locate(index.row());
+    const auto [block, at] = locate(sourceRow(index.row()));
     return block ? QVariant::fromValue(block->NameAt(at)) : QVariant();
   }
+  if (role == kSortRole) {
+    const ColumnKind kind = detailColumnKind(index.column());
+    const std::string_view text = cell(index.row(), index.column());
+    return kind == ColumnKind::Text ? QVariant(qs(text)) : QVariant(numericKey(kind, text));
+  }
   return {};
+}
+
+void PoetryRowModel::sort(int column, Qt::SortOrder order) {
+  if (column >= generate::DetailRowBlock::kColumns) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  // Persistent indexes (selection, current row) follow their rows.
+  const QModelIndexList before = persistentIndexList();
+  std::vector<int> sourceOfBefore;
+  sourceOfBefore.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& i : before) sourceOfBefore.push_back(sourceRow(i.row()));
+
+  if (column < 0) {
+    order_.clear();
+    sorted_ = false;
+  } else {
+    std::vector<int> rows(static_cast<std::size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) rows[static_cast<std::size_t>(r)] = r;
+    const bool descending = order == Qt::DescendingOrder;
+    const ColumnKind kind = detailColumnKind(column);
+    // One pass over the blocks for the keys, then a sort of row numbers.
+    if (kind == ColumnKind::Text) {
+      std::vector<std::string_view> keys;
+      keys.reserve(rows.size());
+      for (const auto& block : blocks_)
+        for (std::size_t i = 0; i < block.Size(); ++i) keys.push_back(block.Cell(i, column));
+      std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const auto& ka = keys[static_cast<std::size_t>(a)];
+        const auto& kb = keys[static_cast<std::size_t>(b)];
+        return descending ? kb < ka : ka < kb;
+      });
+    } else {
+      std::vector<qint64> keys;
+      keys.reserve(rows.size());
+      for (const auto& block : blocks_)
+        for (std::size_t i = 0; i < block.Size(); ++i) keys.push_back(numericKey(kind, block.Cell(i, column)));
+      std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const qint64 ka = keys[static_cast<std::size_t>(a)], kb = keys[static_cast<std::size_t>(b)];
+        return descending ? kb < ka : ka < kb;
+      });
+    }
+    order_ = std::move(rows);
+    sorted_ = true;
+  }
+
+  QModelIndexList after;
+  after.reserve(before.size());
+  if (!before.isEmpty()) {
+    std::vector<int> shownAt(static_cast<std::size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) shownAt[static_cast<std::size_t>(sourceRow(r))] = r;
+    for (qsizetype k = 0; k < before.size(); ++k) {
+      const int source = sourceOfBefore[static_cast<std::size_t>(k)];
+      after << (source < 0 ? QModelIndex() : index(shownAt[static_cast<std::size_t>(source)], before[k].column()));
+    }
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QVariant PoetryRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -48,7 +116,10 @@ void PoetryRowModel::clear() {
   blocks_.clear();
   firstRows_.clear();
   rows_ = 0;
+  order_.clear();
+  const bool wasSorted = std::exchange(sorted_, false);
   endResetModel();
+  if (wasSorted) emit sortDropped();
 }
 
 void PoetryRowModel::appendBlock(generate::DetailRowBlock block) {
@@ -57,8 +128,12 @@ void PoetryRowModel::appendBlock(generate::DetailRowBlock block) {
   beginInsertRows(QModelIndex(), rows_, rows_ + n - 1);
   firstRows_.push_back(rows_);
   blocks_.push_back(std::move(block));
+  if (!order_.empty())
+    for (int r = rows_; r < rows_ + n; ++r) order_.push_back(r);
   rows_ += n;
+  const bool wasSorted = std::exchange(sorted_, false);
   endInsertRows();
+  if (wasSorted) emit sortDropped();
 }
 
 }  // namespace heduo::gui

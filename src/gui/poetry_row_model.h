@@ -1,6 +1,11 @@
 // The poetry-name list: detailed rows held in compact blocks as the worker
 // hands them over, so that a run of a million names scrolls smoothly and
 // fits in about a hundred megabytes.
+//
+// The list sorts itself: a sort orders a permutation of the row numbers
+// (four bytes a row), never the rows. Rows appended after a sort come last,
+// in the order they arrive, and sortDropped() says the list is no longer in
+// the order of a column.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -20,19 +25,31 @@ class PoetryRowModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Numbers (序号, 评分, strokes, 五格) as numbers, the other columns in
+  // GBK order; equal cells keep their order. A column of -1 gives back the
+  // order of arrival.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  // The row in arrival order that the list shows at `row`, -1 outside.
+  int sourceRow(int row) const;
 
   void clear();
   void appendBlock(generate::DetailRowBlock block);
-  // The cell as GBK (row and column from 0), empty outside the list.
+  // The cell as GBK (row and column from 0, the row as the list shows it),
+  // empty outside the list.
   std::string_view cell(int row, int column) const;
 
+ signals:
+  void sortDropped();
+
  private:
-  // The block holding a list row and the row's place in it.
+  // The block holding a row in arrival order and the row's place in it.
   std::pair<const generate::DetailRowBlock*, std::size_t> locate(int row) const;
 
   std::vector<generate::DetailRowBlock> blocks_;
-  std::vector<int> firstRows_;  // the list row of each block's first row
+  std::vector<int> firstRows_;  // the arrival row of each block's first row
   int rows_ = 0;
+  std::vector<int> order_;  // the arrival row shown at each row; empty: arrival order
+  bool sorted_ = false;
 };
 
 }  // namespace heduo::gui

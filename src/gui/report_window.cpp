@@ -8,6 +8,7 @@
 #include "gui/artwork.h"
 #include "gui/qt_text.h"
 #include "gui/rich_lines.h"
+#include "gui/window_placement.h"
 
 namespace heduo::gui {
 
@@ -18,7 +19,8 @@ ReportWindow::ReportWindow(const engine::ScoredName& subject, const calendar::Bi
   setWindowTitle("名字评分");
   setWindowIcon(QIcon(artwork::emblem(64)));
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(623, 429);
+  setFixedSize(623, 429);
+  centreOn(this, parent);
 
   box_ = new QTextEdit(this);
   box_->setObjectName("名字评分报告");

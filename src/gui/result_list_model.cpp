@@ -17,6 +17,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.size()) return {};
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return rows_.at(index.row()).text;
   if (role == kScoredNameRole) return QVariant::fromValue(rows_.at(index.row()).name);
+  if (role == kSortRole) return rows_.at(index.row()).name.score;
   if (role == Qt::SizeHintRole && sizeHint_.isValid()) return sizeHint_;
   return {};
 }

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include <sqlite3.h>
 
 #include "engine/char_tables.h"
 #include "engine/text_ops.h"
@@ -43,11 +46,98 @@ std::filesystem::path ScratchName(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+
+constexpr char kTable[] = "heduo_picked";
+
+PickedLine LineOf(const engine::ScoredName& name, bool stored) {
+  return PickedLine{name.Row(), name.score == 100 ? kPickedRed : kPickedBlue, 10, stored};
+}
+
+int NumberOf(const GbkText& field) {
+  try {
+    return std::stoi(field);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+bool PickedNames::Attach(store::LocalStore& store) {
+  store::RecordSet records;
+  records.BindRecords(store);
+  if (!records.OpenRecords("SELECT name, surname_length, score FROM heduo_picked ORDER BY id",
+                           store::SourceKind::Statement))
+    return false;
+  std::vector<engine::ScoredName> earlier = std::move(names_);
+  names_.clear();
+  lines_.clear();
+  stored_.clear();
+  const auto listed = [this](const GbkText& row) {
+    return std::find(lines_.begin(), lines_.end(), row) != lines_.end();
+  };
+  for (records.MoveFirst(); !records.AtEnd(); records.MoveNext()) {
+    engine::ScoredName name{records.ReadField(0), NumberOf(records.ReadField(1)), NumberOf(records.ReadField(2))};
+    if (name.name.empty()) continue;
+    GbkText row = name.Row();
+    if (listed(row)) continue;
+    seen_.Add(row);
+    lines_.push_back(std::move(row));
+    names_.push_back(std::move(name));
+    stored_.push_back(true);
+  }
+  store_ = &store;
+  for (engine::ScoredName& name : earlier) {
+    GbkText row = name.Row();
+    if (listed(row)) continue;
+    stored_.push_back(Store(name));
+    lines_.push_back(std::move(row));
+    names_.push_back(std::move(name));
+  }
+  return true;
+}
+
+bool PickedNames::Store(const engine::ScoredName& name) {
+  if (!store_ || !store_->IsOpen()) return false;
+  store::RecordSet records;
+  records.BindRecords(*store_);
+  if (!records.OpenForAppend(kTable) || !records.AddRecord() || !records.WriteField(1, name.name) ||
+      !records.WriteField(2, std::to_string(name.surnameLength)) ||
+      !records.WriteField(3, std::to_string(name.score)) || !records.SaveRecord())
+    return false;
+  // Outside any open transaction the insert is committed and synced now.
+  return sqlite3_get_autocommit(store_->Handle()) != 0;
+}
+
 std::optional<PickedLine> PickedNames::Pick(const engine::ScoredName& name) {
   GbkText row = name.Row();
-  if (!seen_.Add(row)) return std::nullopt;
-  lines_.push_back(row);
-  return PickedLine{std::move(row), name.score == 100 ? kPickedRed : kPickedBlue, 10};
+  if (std::find(lines_.begin(), lines_.end(), row) != lines_.end()) return std::nullopt;
+  seen_.Add(row);
+  const bool stored = Store(name);
+  lines_.push_back(std::move(row));
+  names_.push_back(name);
+  stored_.push_back(stored);
+  return LineOf(name, stored);
+}
+
+bool PickedNames::Clear() {
+  if (store_ && store_->IsOpen()) {
+    store::RecordSet records;
+    records.BindRecords(*store_);
+    if (!records.OpenForAppend(kTable) || !records.DeleteAll()) return false;
+  }
+  names_.clear();
+  lines_.clear();
+  stored_.clear();
+  return true;
+}
+
+std::vector<PickedLine> PickedNames::Shown() const {
+  std::vector<PickedLine> out;
+  out.reserve(names_.size());
+  for (std::size_t i = 0; i < names_.size(); ++i) out.push_back(LineOf(names_[i], stored_[i]));
+  return out;
 }
 
 GbkText PickedNames::Text() const {

@@ -1,6 +1,7 @@
 // The picked names: rows of the first page's result list that the person
-// keeps beside it for this run, one line each, and their export as a text
-// file.
+// keeps beside it, one line each, kept in the local store (table
+// heduo_picked) across runs until the person clears them, and their export
+// as a text file.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/gbk_text.h"
 #include "engine/rgb.h"
 #include "engine/scored_name.h"
+#include "store/local_store.h"
 
 namespace heduo::results {
 
@@ -21,6 +23,7 @@ struct PickedLine {
   GbkText text;
   engine::Rgb colour;
   int pointSize = 10;
+  bool stored = false;  // on disk in the local store
 };
 inline constexpr engine::Rgb kPickedRed{255, 0, 0};
 inline constexpr engine::Rgb kPickedBlue{0, 136, 255};
@@ -29,18 +32,37 @@ class PickedNames {
  public:
   explicit PickedNames(generate::SeenNames& seen) : seen_(seen) {}
 
+  // Keeps the lines in `store` from now on (it outlives this object): the
+  // lines stored by earlier runs come first, in the order they were picked,
+  // then those picked in this run before, which are stored now. Every later
+  // pick is stored as it is made. False when the stored lines cannot be
+  // read (a damaged store): the list is then as it was and picks are kept
+  // for this run only.
+  bool Attach(store::LocalStore& store);
+
   // Keeps the name's row (name and score label, 王小明【 95分】). A row
-  // text picked before in this run (it is in the set of shown texts) is not
-  // kept again: nothing then.
+  // already in the list is not kept again: nothing then. A row the store
+  // fails to take is still listed, with `stored` false.
   std::optional<PickedLine> Pick(const engine::ScoredName& name);
 
+  // Empties the list and the store's table. False, with both unchanged,
+  // when the store's lines cannot be deleted.
+  bool Clear();
+
   const std::vector<GbkText>& Lines() const { return lines_; }
+  // Every line as the box shows it, in order.
+  std::vector<PickedLine> Shown() const;
   // The lines joined by CR LF, without a closing line break.
   GbkText Text() const;
 
  private:
+  bool Store(const engine::ScoredName& name);
+
   generate::SeenNames& seen_;
-  std::vector<GbkText> lines_;
+  store::LocalStore* store_ = nullptr;
+  std::vector<engine::ScoredName> names_;
+  std::vector<GbkText> lines_;  // names_[i].Row()
+  std::vector<bool> stored_;    // whether names_[i] is on disk
 };
 
 // Why a file could not be written: the step that failed and its errno.

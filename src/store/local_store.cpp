@@ -220,7 +220,9 @@ bool LocalStore::PrepareSchema(std::string& why, int& code) {
                        " explanation TEXT, title TEXT UNIQUE);"
                        "CREATE TABLE IF NOT EXISTS N81 (id INTEGER PRIMARY KEY, meaning TEXT, class TEXT,"
                        " jiye TEXT, hanyi TEXT, num TEXT UNIQUE);"
-                       "CREATE TABLE IF NOT EXISTS heduo_meta (key TEXT PRIMARY KEY, value TEXT);"));
+                       "CREATE TABLE IF NOT EXISTS heduo_meta (key TEXT PRIMARY KEY, value TEXT);"
+                       "CREATE TABLE IF NOT EXISTS heduo_picked (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT,"
+                       " surname_length INTEGER, score INTEGER);"));
   std::string stored;
   if (ok) {
     Statement q(db_, "SELECT value FROM heduo_meta WHERE key='reference_data'");

@@ -1,5 +1,6 @@
-// The local store: favourites (table mz), the three-talent readings (SC) and
-// the number meanings (N81) in one SQLite file, reached through record sets
+// The local store: favourites (table mz), the picked names (heduo_picked),
+// the three-talent readings (SC) and the number meanings (N81) in one SQLite
+// file, reached through record sets
 // with a static-cursor interface.
 //
 // Texts cross this interface as GBK; the file holds UTF-8 so that ordinary
@@ -29,7 +30,8 @@ class LocalStore {
 
   // Opens (reconnects) the store file, creating it and its folder when they
   // do not exist. The reference tables are created and filled from the
-  // built-in data when missing or out of date; favourites are never touched.
+  // built-in data when missing or out of date; a missing table of picked
+  // names is created empty; favourites are never touched.
   // False with LastError() set when the file cannot be opened or is not a
   // usable store.
   //

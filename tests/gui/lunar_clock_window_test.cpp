@@ -143,12 +143,16 @@ class LunarClockWindowTest : public QObject {
     QCOMPARE(w->lunarCalendar()->selectedDate(), QDate(2024, 3, 1));
     QCOMPARE(rig.child<QCalendarWidget>("月历1")->selectedDate(), QDate(2024, 3, 1));
 
-    // Each page gives the tab control and the window their own size.
+    // One size on every page, with room for the largest page; the window
+    // cannot be resized.
+    const QSize tabSize = gui::LunarClockWindow::tabSize();
+    QCOMPARE(tabSize, QSize(410, 326));
     for (int page : {3, 1, 4, 2, 0}) {
       tabs->setCurrentIndex(page);
-      const QSize size = gui::LunarClockWindow::pageSize(page);
-      QCOMPARE(tabs->size(), size);
-      QCOMPARE(w->size(), size + QSize(14, 14));
+      QVERIFY(tabSize.expandedTo(gui::LunarClockWindow::pageSize(page)) == tabSize);
+      QCOMPARE(tabs->size(), tabSize);
+      QCOMPARE(w->size(), tabSize + QSize(14, 14));
+      QCOMPARE(w->minimumSize(), w->maximumSize());
     }
     QCOMPARE(gui::LunarClockWindow::pageSize(0), QSize(380, 326));
     QCOMPARE(gui::LunarClockWindow::pageSize(3), QSize(410, 312));

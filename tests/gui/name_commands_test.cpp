@@ -4,7 +4,10 @@
 #include <sqlite3.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +32,7 @@
 #include "gui/combination_page.h"
 #include "gui/detail_row_model.h"
 #include "gui/name_commands.h"
+#include "gui/name_roles.h"
 #include "gui/poetry_page.h"
 #include "gui/poetry_row_model.h"
 #include "gui/qt_text.h"
@@ -86,6 +90,37 @@ engine::ScoredName S(const char* row) {
   const std::size_t open = text.find("【");
   const std::string name = text.substr(0, open), score = text.substr(open + std::string("【").size());
   return {G(name.c_str()), engine::SurnameLengthOf(G(name.c_str())), std::stoi(score)};
+}
+
+// A detailed row with a chosen score: the fixture where text order and
+// number order differ (100 before 9 as text).
+engine::DetailedName scoredRow(int number, const char* name, int score) {
+  return {engine::MakeScoredDetailRow(number, G(name), 1, score), {G(name), 1, score}};
+}
+
+// The texts of a column as the view shows them, top to bottom.
+QStringList column(const QAbstractItemView* view, int c) {
+  QStringList out;
+  for (int r = 0; r < view->model()->rowCount(); ++r) out << view->model()->index(r, c).data().toString();
+  return out;
+}
+
+bool nonIncreasing(const QStringList& numbers) {
+  for (qsizetype i = 1; i < numbers.size(); ++i)
+    if (numbers[i].toInt() > numbers[i - 1].toInt()) return false;
+  return true;
+}
+
+// A person's click on a column header, repeated until the header shows
+// the order wanted (the first click on a column may sort it either way).
+void sortByClick(QTreeView* view, int section, Qt::SortOrder order) {
+  QHeaderView* header = view->header();
+  for (int click = 0; click < 3; ++click) {
+    if (header->sortIndicatorSection() == section && header->sortIndicatorOrder() == order) return;
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  }
+  QFAIL("the header did not take the order");
 }
 
 std::string readFile(const QString& file) {
@@ -428,6 +463,50 @@ class NameCommandsTest : public QObject {
     QVERIFY(messages().isEmpty());
   }
 
+  void pickedNamesSurviveARestartUntilTheyAreCleared() {
+    const QString folder = QString::fromStdString(rig_->dataFolder.string());
+    const auto restart = [&] {
+      rig_.reset();
+      rig_ = std::make_unique<test::WindowRig>(folder);
+      openWindow();
+    };
+    openWindow();
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    listRows({S("王小明【100分】"), S("王浩然【 90分】")});
+    for (int row : {1, 0}) {
+      select(resultView(), row);
+      trigger(menu(), "加入列表");
+    }
+    const QString picked("王浩然【 90分】\n王小明【100分】");
+    QCOMPARE(pickedBox()->toPlainText(), picked);
+
+    restart();
+    QCOMPARE(pickedBox()->toPlainText(), picked);
+    QCOMPARE(formatOf(pickedBox()->document()->begin()).colour, QColor(0, 136, 255));
+    QCOMPARE(formatOf(pickedBox()->document()->begin().next()).colour, QColor(255, 0, 0));
+    // Still one line per row after the restart.
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    listRows({S("王小明【100分】")});
+    select(resultView(), 0);
+    trigger(menu(), "加入列表");
+    QCOMPARE(pickedBox()->toPlainText(), picked);
+
+    // Clearing asks first; "否" keeps everything.
+    auto* clear = child<QPushButton>("清空自选");
+    dialogs().answer = false;
+    clear->click();
+    QCOMPARE(dialogs().questions.size(), std::size_t(1));
+    QCOMPARE(pickedBox()->toPlainText(), picked);
+    restart();
+    QCOMPARE(pickedBox()->toPlainText(), picked);
+    dialogs().answer = true;
+    child<QPushButton>("清空自选")->click();
+    QCOMPARE(pickedBox()->toPlainText(), QString());
+    restart();
+    QCOMPARE(pickedBox()->toPlainText(), QString());
+    QVERIFY(messages().isEmpty());
+  }
+
   void copyingPutsTheNameOnTheClipboard() {
     openWindow();
     listRows({S("王小明【 95分】")});
@@ -517,6 +596,173 @@ class NameCommandsTest : public QObject {
     QCOMPARE(pickedBox()->toPlainText(), QString());
     QCOMPARE(stored(), before);
     QCOMPARE(listedFavourites(), QStringList{"王浩然"});
+  }
+
+  // ---- sorting and columns
+
+  void headerClicksSortNumbersAsNumbers() {
+    openWindow();
+    w().show();
+    const std::vector<engine::DetailedName> rows = {
+        scoredRow(1, "王一", 9),   scoredRow(2, "王二", 100), scoredRow(3, "王三", 85), scoredRow(4, "王四", 95),
+        scoredRow(5, "王五", 100), scoredRow(6, "王六", 12),  scoredRow(7, "王七", 85), scoredRow(8, "王八", 70),
+        scoredRow(9, "王九", 5),   scoredRow(10, "王十", 99), scoredRow(11, "王甲", 60),
+    };
+    listPoetry(rows);
+    generate::DetailRowBlock block;
+    for (const auto& r : rows) block.Add(r);
+    w().combinationPage()->model()->appendBlock(std::move(block));
+    QVector<gui::DetailRowModel::Entry> entries;
+    for (const auto& r : rows) entries.push_back(gui::DetailRowModel::entryOf(r));
+    w().favouritesModel()->append(entries);
+
+    struct Case {
+      int page;
+      QTreeView* view;
+    };
+    const QList<Case> cases = {{MainWindow::PageCombination, static_cast<QTreeView*>(combinationView())},
+                               {MainWindow::PagePoetry, static_cast<QTreeView*>(poetryView())},
+                               {MainWindow::PageFavourites, static_cast<QTreeView*>(favouritesView())}};
+    const QStringList arrival = column(combinationView(), 7);
+    for (const Case& c : cases) {
+      w().tabs()->setCurrentIndex(c.page);
+      QVERIFY(QTest::qWaitForWindowExposed(&w()));
+      // Nothing is sorted before a click.
+      QCOMPARE(column(c.view, 7), arrival);
+      sortByClick(c.view, 7, Qt::DescendingOrder);
+      const QStringList scores = column(c.view, 7);
+      QVERIFY2(nonIncreasing(scores), qPrintable(c.view->objectName() + ": " + scores.join(' ')));
+      QStringList sortedArrival = arrival, sortedScores = scores;
+      sortedArrival.sort();
+      sortedScores.sort();
+      QCOMPARE(sortedScores, sortedArrival);  // the same rows, reordered
+      // Each row keeps its name, its score and the scored name behind it.
+      for (int r = 0; r < c.view->model()->rowCount(); ++r) {
+        const auto name = c.view->model()->index(r, 0).data(gui::kScoredNameRole).value<engine::ScoredName>();
+        QCOMPARE(U(name.name), c.view->model()->index(r, 1).data().toString());
+        QCOMPARE(QString::number(name.score), scores[r]);
+      }
+      // 序号 ascending: 2 after 1, 10 after 9.
+      sortByClick(c.view, 0, Qt::AscendingOrder);
+      QCOMPARE(column(c.view, 0), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    }
+  }
+
+  void commandsAfterSortingActOnTheRowShown() {
+    // 安 before 明 before 泽 in every order of Chinese text (GBK, pinyin,
+    // code points): sorted down, the first arrival comes last.
+    storeFavourites({"王安", "王明", "王泽"});
+    openWindow();
+    w().show();
+    listCombination({G("王安"), G("王明"), G("王泽")});
+    w().tabs()->setCurrentIndex(MainWindow::PageCombination);
+    auto* combination = static_cast<QTreeView*>(combinationView());
+    sortByClick(combination, 1, Qt::DescendingOrder);
+    const QString top = combination->model()->index(0, 1).data().toString();
+    QCOMPARE(top, QString("王泽"));
+    select(combination, 0);
+    trigger(menu(), "复制此名");
+    QCOMPARE(clipboard_.texts, QStringList{top});
+    QCOMPARE(messages(), QStringList{"复制成功"});
+    dialogs().messages.clear();
+    trigger(menu(), "名字评分");
+    QCOMPARE(reports().size(), 1);
+    QCOMPARE(U(rig_->state.reportSubject.Get().name), top);
+    closeReports();
+
+    // The classic list in the order of its box.
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    listRows({S("王小明【 95分】"), S("王浩然【100分】"), S("王一【 9分】")});
+    child<QComboBox>("结果排列")->setCurrentText("评分从高到低");
+    QCOMPARE(column(resultView(), 0), QStringList({"王浩然【100分】", "王小明【 95分】", "王一【 9分】"}));
+    child<QComboBox>("结果排列")->setCurrentText("评分从低到高");
+    QCOMPARE(column(resultView(), 0).first(), QString("王一【 9分】"));
+    select(resultView(), 0);
+    trigger(menu(), "加入列表");
+    QCOMPARE(pickedBox()->toPlainText(), QString("王一【 9分】"));
+    child<QComboBox>("结果排列")->setCurrentText("生成顺序");
+    QCOMPARE(column(resultView(), 0).first(), QString("王小明【 95分】"));
+
+    // A favourite deleted after sorting is the one shown.
+    w().tabs()->setCurrentIndex(MainWindow::PageFavourites);
+    auto* favourites = static_cast<QTreeView*>(favouritesView());
+    QCOMPARE(listedFavourites(), QStringList({"王安", "王明", "王泽"}));
+    sortByClick(favourites, 1, Qt::DescendingOrder);
+    QCOMPARE(column(favourites, 1), QStringList({"王泽", "王明", "王安"}));
+    select(favourites, 2);  // 王安, listed first
+    trigger(favouritesMenu(), "删除此名");
+    QCOMPARE(stored(), QStringList({"王明", "王泽"}));
+    QCOMPARE(listedFavourites(), QStringList({"王明", "王泽"}));
+    QCOMPARE(column(favourites, 1), QStringList({"王泽", "王明"}));
+    QVERIFY(messages().isEmpty());
+  }
+
+  void rowsArrivingAfterASortComeLastAndTheHeaderSaysSo() {
+    openWindow();
+    w().show();
+    w().tabs()->setCurrentIndex(MainWindow::PageCombination);
+    auto* combination = static_cast<QTreeView*>(combinationView());
+    generate::DetailRowBlock first;
+    for (const auto& r : {scoredRow(1, "王一", 60), scoredRow(2, "王二", 90)}) first.Add(r);
+    w().combinationPage()->model()->appendBlock(std::move(first));
+    select(combination, 1);  // 王二
+    sortByClick(combination, 7, Qt::DescendingOrder);
+    QCOMPARE(column(combination, 1), QStringList({"王二", "王一"}));
+    // The selection followed its row.
+    QCOMPARE(combination->selectionModel()->currentIndex().row(), 0);
+    generate::DetailRowBlock later;
+    later.Add(scoredRow(3, "王三", 100));
+    w().combinationPage()->model()->appendBlock(std::move(later));
+    QCOMPARE(column(combination, 1), QStringList({"王二", "王一", "王三"}));
+    QCOMPARE(combination->header()->sortIndicatorSection(), -1);
+    sortByClick(combination, 7, Qt::DescendingOrder);
+    QCOMPARE(column(combination, 1), QStringList({"王三", "王二", "王一"}));
+  }
+
+  void columnsFitTheirContentAndTheWidthsSetComeBack() {
+    openWindow();
+    QCOMPARE(w().size(), QSize(887, 655));  // the default size
+    w().show();
+    w().tabs()->setCurrentIndex(MainWindow::PageCombination);
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    listCombination({G("王浩然"), G("欧阳修文"), G("王子"), G("司马相如")});
+    QApplication::processEvents();
+    auto* combination = static_cast<QTreeView*>(combinationView());
+    QHeaderView* header = combination->header();
+    // A picture of the sorted list for a person to look at.
+    if (const QString shot = qEnvironmentVariable("HEDUO_SHOT_DIR"); !shot.isEmpty()) {
+      sortByClick(combination, 7, Qt::DescendingOrder);
+      w().grab().save(shot + "/combination-sorted.png");
+    }
+    // 评分 begins inside the list's width, with room for its title, without
+    // scrolling sideways.
+    const int right = header->sectionViewportPosition(7) + combination->fontMetrics().horizontalAdvance("评分");
+    QVERIFY2(right < combination->viewport()->width(),
+             qPrintable(QString("评分 ends at %1 of %2").arg(right).arg(combination->viewport()->width())));
+    QCOMPARE(combination->horizontalScrollBar()->value(), 0);
+    // No pinyin is cut.
+    for (const QString& pinyin : column(combination, 2))
+      QVERIFY2(combination->fontMetrics().horizontalAdvance(pinyin) < header->sectionSize(2), qPrintable(pinyin));
+
+    // Widths the person sets come back after a restart; another table keeps
+    // its own.
+    header->resizeSection(2, 173);
+    header->resizeSection(5, 41);
+    static_cast<QTreeView*>(favouritesView())->header()->resizeSection(1, 150);
+    const QString folder = QString::fromStdString(rig_->dataFolder.string());
+    rig_.reset();
+    const std::string ini = readFile(QString::fromStdString(store::SettingsFilePath(folder.toStdString()).string()));
+    QVERIFY2(ini.find(gbk::Lit("[列宽]")) != std::string::npos, ini.c_str());
+    rig_ = std::make_unique<test::WindowRig>(folder);
+    openWindow();
+    combination = static_cast<QTreeView*>(combinationView());
+    QCOMPARE(combination->columnWidth(2), 173);
+    QCOMPARE(combination->columnWidth(5), 41);
+    QCOMPARE(static_cast<QTreeView*>(favouritesView())->columnWidth(1), 150);
+    // Rows of a new run no longer change them.
+    listCombination({G("欧阳修文")});
+    QApplication::processEvents();
+    QCOMPARE(combination->columnWidth(2), 173);
   }
 
   // ---- favourites

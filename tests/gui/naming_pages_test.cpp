@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -35,6 +36,9 @@
 #include "gui/almanac_pages.h"
 #include "gui/birth_chart_window.h"
 #include "gui/contact_window.h"
+#include "gui/lunar_clock_window.h"
+#include "gui/name_commands.h"
+#include "gui/report_window.h"
 #include "gui/english_page.h"
 #include "gui/knowledge_page.h"
 #include "gui/main_window.h"
@@ -307,7 +311,7 @@ class NamingPagesTest : public QObject {
     QApplication::clipboard()->clear();
     QSignalSpy copied(page, &gui::NicknamePage::rowCopied);
     QTreeView* view = page->listView();
-    const QRect rect = view->visualRect(page->model()->index(0, 2));
+    const QRect rect = view->visualRect(view->model()->index(0, 2));  // the row as the view shows it
     QVERIFY(rect.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -344,7 +348,8 @@ class NamingPagesTest : public QObject {
     generate()->click();
     w.toolbarAction("取英文名")->trigger();
     QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageEnglish));
-    const QAbstractItemModel* model = child<QListView>("超级列表框取英文名")->model();
+    auto* view = child<QTreeView>("超级列表框取英文名");
+    const QAbstractItemModel* model = view->model();
     QCOMPARE(model->rowCount(), 0);  // nothing before "生成"
     child<QRadioButton>(sex)->click();
     for (int click = 0; click < 2; ++click) {  // a second click gives the same list
@@ -355,6 +360,13 @@ class NamingPagesTest : public QObject {
       QCOMPARE(cell(model, rows - 1, 0), last);
       QVERIFY(generate()->isEnabled());
     }
+    // A click on the header turns the list round.
+    const QPoint header(view->header()->sectionViewportPosition(0) + 20, view->header()->height() / 2);
+    for (int click = 0; click < 2 && view->header()->sortIndicatorOrder() != Qt::DescendingOrder; ++click)
+      QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, {}, header);
+    QCOMPARE(view->header()->sortIndicatorSection(), 0);
+    QCOMPARE(cell(model, 0, 0), last);
+    QCOMPARE(cell(model, rows - 1, 0), first);
     // The other sex replaces the list.
     child<QRadioButton>(sex == "单选框选择男" ? "单选框选择女" : "单选框选择男")->click();
     generate()->click();
@@ -362,6 +374,53 @@ class NamingPagesTest : public QObject {
   }
 
   // ---------------------------------------------------- birth-chart window
+
+  // ---------------------------------------------------- secondary windows
+
+  void secondaryWindowsOpenCentredOnTheMainWindowAtAFixedSize() {
+    MainWindow& w = open();
+    const QRect screen = w.screen()->availableGeometry();
+    // The main window with room around it, then pushed into the corner.
+    for (const QPoint& at : {screen.topLeft(), screen.bottomRight() - QPoint(120, 90)}) {
+      w.move(at);
+      QApplication::processEvents();
+      const QRect main = w.frameGeometry();
+      const auto newWindow = [&w](auto* sample, auto trigger) -> QWidget* {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        const auto before = w.findChildren<T*>();
+        trigger();
+        for (T* found : w.findChildren<T*>())
+          if (!before.contains(found)) return found;
+        return nullptr;
+      };
+      const QList<std::pair<QString, QWidget*>> windows = {
+          {"birth chart", openBirthChart()},
+          {"contact", newWindow(static_cast<gui::ContactWindow*>(nullptr),
+                                [&w] { w.toolbarAction("联系我们")->trigger(); })},
+          {"report", newWindow(static_cast<gui::ReportWindow*>(nullptr),
+                               [&w] { w.nameCommands()->openReport(engine::ScoreFullName(gbk::Lit("王浩然")), false); })},
+          {"lunar clock", newWindow(static_cast<gui::LunarClockWindow*>(nullptr), [this] {
+             showToolPage(0);
+             showToolPage(15);
+           })},
+      };
+      for (const auto& [what, window] : windows) {
+        QVERIFY2(window && window->isVisible(), qPrintable(what));
+        const QRect r = window->frameGeometry();
+        QVERIFY2(screen.contains(r), qPrintable(what + " leaves the screen"));
+        QCOMPARE(window->minimumSize(), window->size());
+        QCOMPARE(window->maximumSize(), window->size());
+        // At the top left every one of them fits centred on the main window.
+        if (at == screen.topLeft())
+          QVERIFY2((r.center() - main.center()).manhattanLength() <= 2,
+                   qPrintable(what + QString(" centred at %1,%2, main at %3,%4")
+                                         .arg(r.center().x()).arg(r.center().y())
+                                         .arg(main.center().x()).arg(main.center().y())));
+        window->close();
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
 
   void birthChartWindow_data() {
     QTest::addColumn<QStringList>("boxes");

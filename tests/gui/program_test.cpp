@@ -21,7 +21,7 @@ class ProgramTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void aSecondCopyOnTheSameFolderIsRefusedAndTheFirstKeepsRunning() {
+  void aSecondCopyOnTheSameFolderBringsTheFirstForwardAndEnds() {
     QTemporaryDir dir;
     const QString folder = dataPath(dir, "shared");
     QProcess first;
@@ -30,13 +30,15 @@ class ProgramTest : public QObject {
     // The window opens the store once it holds the folder.
     QTRY_VERIFY_WITH_TIMEOUT(present(heduo::store::StoreFile(folder.toStdString())), 10000);
 
-    QProcess second;
-    second.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
-    QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 1);
-    QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains("出错: 该程序已经运行"),
-             "the refusal was not shown");
+    for (int copy = 0; copy < 2; ++copy) {  // every later copy, not just the first
+      QProcess second;
+      second.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
+      QVERIFY(second.waitForFinished(10000));
+      QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+      const QString said = QString::fromUtf8(second.readAllStandardError());
+      QCOMPARE(second.exitCode(), 0);
+      QVERIFY2(said.contains("已把它的窗口显示在最前面") && !said.contains("该程序已经运行"), qPrintable(said));
+    }
 
     // A copy on another folder is not affected.
     QProcess other;
@@ -48,6 +50,22 @@ class ProgramTest : public QObject {
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+  }
+
+  void aCopyHoldingTheFolderWithoutAnsweringLeadsToTheRefusal() {
+    // The folder is held by a process that does not answer (this test, as
+    // a copy that hangs or an older version would): the refusal is shown.
+    QTemporaryDir dir;
+    const QString folder = dataPath(dir, "held");
+    heduo::app::InstanceLock held;
+    QCOMPARE(held.Acquire(folder.toStdString()), heduo::app::InstanceLock::Status::Acquired);
+    QProcess second;
+    second.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains("出错: 该程序已经运行"),
+             "the refusal was not shown");
+    QVERIFY(!present(heduo::store::StoreFile(folder.toStdString())));  // it touched nothing
   }
 
   void aFolderWhoseLockCannotBeTakenIsNotStartedOn() {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sqlite3.h>
+
 #include "support/test_support.h"
 
 namespace heduo::results {
@@ -62,6 +64,139 @@ TEST(PickedNames, TheSameRowIsKeptOnce) {
 TEST(PickedNames, NothingPickedIsAnEmptyText) {
   generate::SeenNames seen;
   EXPECT_TRUE(PickedNames(seen).Text().empty());
+}
+
+// The picked names kept in the local store: what one run picked is listed
+// by the next, in order, until the person clears it.
+class KeptPicks : public ::testing::Test {
+ protected:
+  std::filesystem::path File() const { return folder.Path() / "data.dll"; }
+  // A run: its own store opened on the file and its own set of shown texts.
+  struct Run {
+    explicit Run(const std::filesystem::path& file) { opened = store.OpenStore(file); }
+    store::LocalStore store;
+    generate::SeenNames seen;
+    PickedNames picked{seen};
+    bool opened = false;
+  };
+  static std::vector<std::string> Rows(const PickedNames& picked) {
+    std::vector<std::string> out;
+    for (const GbkText& line : picked.Lines()) out.push_back(U(line));
+    return out;
+  }
+  test::TempFolder folder;
+};
+
+TEST_F(KeptPicks, TheNextRunListsThePicksInOrderWithTheirColours) {
+  const engine::ScoredName a{G("王小明"), 1, 95}, b{G("欧阳浩然"), 2, 100}, c{G("王一"), 1, 80};
+  {
+    Run first(File());
+    ASSERT_TRUE(first.opened);
+    ASSERT_TRUE(first.picked.Attach(first.store));
+    for (const auto& name : {a, b, c}) {
+      const auto line = first.picked.Pick(name);
+      ASSERT_TRUE(line.has_value());
+      EXPECT_TRUE(line->stored) << U(line->text);
+    }
+    EXPECT_FALSE(first.picked.Pick(b).has_value());  // listed once, stored once
+  }
+  Run second(File());
+  ASSERT_TRUE(second.picked.Attach(second.store));
+  EXPECT_EQ(Rows(second.picked),
+            (std::vector<std::string>{"王小明【 95分】", "欧阳浩然【100分】", "王一【 80分】"}));
+  const std::vector<PickedLine> shown = second.picked.Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].colour, kPickedBlue);
+  EXPECT_EQ(shown[1].colour, kPickedRed);
+  // A row listed by an earlier run is still a duplicate.
+  EXPECT_FALSE(second.picked.Pick(a).has_value());
+  EXPECT_TRUE(second.seen.Contains(G("王小明【 95分】")));
+}
+
+TEST_F(KeptPicks, PicksMadeBeforeTheStoreOpensFollowTheStoredOnesAndAreStored) {
+  {
+    Run first(File());
+    ASSERT_TRUE(first.picked.Attach(first.store));
+    first.picked.Pick({G("王小明"), 1, 95});
+  }
+  Run second(File());
+  second.picked.Pick({G("王浩然"), 1, 90});
+  second.picked.Pick({G("王小明"), 1, 95});  // also stored by the first run
+  ASSERT_TRUE(second.picked.Attach(second.store));
+  EXPECT_EQ(Rows(second.picked), (std::vector<std::string>{"王小明【 95分】", "王浩然【 90分】"}));
+  Run third(File());
+  ASSERT_TRUE(third.picked.Attach(third.store));
+  EXPECT_EQ(Rows(third.picked), Rows(second.picked));
+}
+
+TEST_F(KeptPicks, ClearingEmptiesTheListForGoodAndAllowsPickingAgain) {
+  {
+    Run first(File());
+    ASSERT_TRUE(first.picked.Attach(first.store));
+    first.picked.Pick({G("王小明"), 1, 95});
+    first.picked.Pick({G("王浩然"), 1, 90});
+    ASSERT_TRUE(first.picked.Clear());
+    EXPECT_TRUE(first.picked.Lines().empty());
+    EXPECT_TRUE(first.picked.Text().empty());
+    EXPECT_TRUE(first.picked.Pick({G("王浩然"), 1, 90}).has_value());
+  }
+  Run second(File());
+  ASSERT_TRUE(second.picked.Attach(second.store));
+  EXPECT_EQ(Rows(second.picked), (std::vector<std::string>{"王浩然【 90分】"}));
+}
+
+TEST_F(KeptPicks, AStoreFromBeforeThePickedTableGetsItAndKeepsItsFavourites) {
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE mz (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
+                           "INSERT INTO mz (name) VALUES ('王小明');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    Run first(File());
+    ASSERT_TRUE(first.opened) << first.store.LastError();
+    ASSERT_TRUE(first.picked.Attach(first.store));
+    EXPECT_TRUE(first.picked.Lines().empty());
+    const auto line = first.picked.Pick({G("王浩然"), 1, 90});
+    ASSERT_TRUE(line.has_value());
+    EXPECT_TRUE(line->stored);
+  }
+  Run second(File());
+  ASSERT_TRUE(second.picked.Attach(second.store));
+  EXPECT_EQ(Rows(second.picked), (std::vector<std::string>{"王浩然【 90分】"}));
+  store::RecordSet favourites;
+  favourites.BindRecords(second.store);
+  ASSERT_TRUE(favourites.OpenRecords("mz", store::SourceKind::Table));
+  ASSERT_EQ(favourites.RecordCount(), 1);
+  EXPECT_EQ(U(favourites.ReadField(1)), "王小明");
+}
+
+TEST_F(KeptPicks, WithoutAUsableStorePicksStayForTheRunAndClearingFailsSafely) {
+  store::LocalStore closed;
+  generate::SeenNames seen;
+  PickedNames picked(seen);
+  EXPECT_FALSE(picked.Attach(closed));
+  const auto line = picked.Pick({G("王小明"), 1, 95});
+  ASSERT_TRUE(line.has_value());
+  EXPECT_FALSE(line->stored);
+
+  // A store whose table refuses deletes: the clear fails and nothing is lost.
+  Run run(File());
+  ASSERT_TRUE(run.picked.Attach(run.store));
+  run.picked.Pick({G("王浩然"), 1, 90});
+  ASSERT_EQ(sqlite3_exec(run.store.Handle(),
+                         "CREATE TRIGGER refuse BEFORE DELETE ON heduo_picked BEGIN SELECT RAISE(ABORT, 'no'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_FALSE(run.picked.Clear());
+  EXPECT_EQ(Rows(run.picked), (std::vector<std::string>{"王浩然【 90分】"}));
+  Run again(File());
+  ASSERT_TRUE(again.picked.Attach(again.store));
+  EXPECT_EQ(Rows(again.picked), (std::vector<std::string>{"王浩然【 90分】"}));
 }
 
 class WholeFile : public ::testing::Test {

@@ -7,30 +7,30 @@
 
 namespace heduo::gui {
 
+std::pair<const generate::DetailRowBlock*, std::size_t> PoetryRows::locate(int row) const {
+  if (row < 0 || row >= count) return {nullptr, 0};
+  const auto it = std::upper_bound(firstRows.begin(), firstRows.end(), row) - 1;
+  return {blocks[static_cast<std::size_t>(it - firstRows.begin())].get(), static_cast<std::size_t>(row - *it)};
+}
+
+std::string_view PoetryRows::cell(int row, int column) const {
+  const auto [block, at] = locate(row);
+  return block ? block->Cell(at, column) : std::string_view();
+}
+
 PoetryRowModel::PoetryRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int PoetryRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int PoetryRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_.count; }
 
 int PoetryRowModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : generate::DetailRowBlock::kColumns;
-}
-
-std::pair<const generate::DetailRowBlock*, std::size_t> PoetryRowModel::locate(int row) const {
-  if (row < 0 || row >= rows_) return {nullptr, 0};
-  const auto it = std::upper_bound(firstRows_.begin(), firstRows_.end(), row) - 1;
-  return {&blocks_[static_cast<std::size_t>(it - firstRows_.begin())], static_cast<std::size_t>(row - *it)};
-}
-
-std::string_view PoetryRowModel::cell(int row, int column) const {
-  const auto [block, at] = locate(row);
-  return block ? block->Cell(at, column) : std::string_view();
 }
 
 QVariant PoetryRowModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) return qs(cell(index.row(), index.column()));
   if (role == kScoredNameRole) {
-    const auto [block, at] = locate(index.row());
+    const auto [block, at] = rows_.locate(index.row());
     return block ? QVariant::fromValue(block->NameAt(at)) : QVariant();
   }
   return {};
@@ -45,19 +45,17 @@ QVariant PoetryRowModel::headerData(int section, Qt::Orientation orientation, in
 
 void PoetryRowModel::clear() {
   beginResetModel();
-  blocks_.clear();
-  firstRows_.clear();
-  rows_ = 0;
+  rows_ = {};
   endResetModel();
 }
 
 void PoetryRowModel::appendBlock(generate::DetailRowBlock block) {
   const int n = static_cast<int>(block.Size());
   if (n == 0) return;
-  beginInsertRows(QModelIndex(), rows_, rows_ + n - 1);
-  firstRows_.push_back(rows_);
-  blocks_.push_back(std::move(block));
-  rows_ += n;
+  beginInsertRows(QModelIndex(), rows_.count, rows_.count + n - 1);
+  rows_.firstRows.push_back(rows_.count);
+  rows_.blocks.push_back(std::make_shared<const generate::DetailRowBlock>(std::move(block)));
+  rows_.count += n;
   endInsertRows();
 }
 

@@ -11,6 +11,20 @@
 
 namespace heduo::gui {
 
+// The rows of the list at one moment. The blocks are shared and never
+// change once handed over, so a copy stays valid, and can be read on
+// another thread, whatever the list does afterwards.
+struct PoetryRows {
+  std::vector<std::shared_ptr<const generate::DetailRowBlock>> blocks;
+  std::vector<int> firstRows;  // the list row of each block's first row
+  int count = 0;
+
+  // The cell as GBK (row and column from 0), empty outside the list.
+  std::string_view cell(int row, int column) const;
+  // The block holding a list row and the row's place in it.
+  std::pair<const generate::DetailRowBlock*, std::size_t> locate(int row) const;
+};
+
 class PoetryRowModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -24,15 +38,12 @@ class PoetryRowModel : public QAbstractTableModel {
   void clear();
   void appendBlock(generate::DetailRowBlock block);
   // The cell as GBK (row and column from 0), empty outside the list.
-  std::string_view cell(int row, int column) const;
+  std::string_view cell(int row, int column) const { return rows_.cell(row, column); }
+  // The rows as they are now (a copy of a few pointers).
+  PoetryRows snapshot() const { return rows_; }
 
  private:
-  // The block holding a list row and the row's place in it.
-  std::pair<const generate::DetailRowBlock*, std::size_t> locate(int row) const;
-
-  std::vector<generate::DetailRowBlock> blocks_;
-  std::vector<int> firstRows_;  // the list row of each block's first row
-  int rows_ = 0;
+  PoetryRows rows_;
 };
 
 }  // namespace heduo::gui

@@ -10,10 +10,16 @@
 //   characters): candidates built and every row's columns computed into the
 //   compact row blocks a list model holds. rss_mb is the process's resident
 //   memory at the end, with all rows still held.
+//
+//   BM_SheetExport1200k: the spreadsheet export of a list of 1,200,000 rows
+//   (two worksheets) into a file in the system's temporary folder, as the
+//   poetry page runs it on a worker. file_mb is the workbook's size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <thread>
 
@@ -21,6 +27,7 @@
 #include "engine/char_tables.h"
 #include "engine/text_ops.h"
 #include "generate/poetry_names.h"
+#include "results/sheet_export.h"
 #include "bench_support.h"
 #include "server/data_server.h"
 #include "services/poetry_browser.h"
@@ -105,5 +112,27 @@ void BM_PoetryMillion(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_PoetryMillion)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SheetExport1200k(benchmark::State& state) {
+  constexpr std::size_t kRows = 1'200'000;
+  const engine::NameDetailRow row = engine::MakeDetailedName(1, gbk::Lit("王前床"), 1).cells;
+  results::SheetSource source;
+  source.titles.assign(engine::NameDetailHeaders().begin(), engine::NameDetailHeaders().end());
+  source.rows = kRows;
+  source.cell = [&row](std::size_t r, int c) {
+    return c == 0 ? GbkText(std::to_string(r + 1)) : row[static_cast<std::size_t>(c)];
+  };
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("heduo-bench-export-" + std::to_string(::getpid()) + ".xlsx");
+  results::SheetExportReport report;
+  for (auto _ : state) report = results::ExportSheet(file, source);
+  if (!report.written) state.SkipWithError(report.error.c_str());
+  state.counters["rows"] = static_cast<double>(report.rows);
+  state.counters["sheets"] = report.sheets;
+  std::error_code ec;
+  state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(file, ec)) / (1 << 20);
+  std::filesystem::remove(file, ec);
+}
+BENCHMARK(BM_SheetExport1200k)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -16,6 +16,7 @@ CREATE TABLE sys (gongneng TEXT NOT NULL, zhuangtai TEXT NOT NULL);
 CREATE TABLE title_gram (gram INTEGER PRIMARY KEY, n INTEGER NOT NULL, poems BLOB NOT NULL);
 CREATE INDEX zuo_dynasty ON zuo (n_id);
 CREATE INDEX poem_poet ON poem (id1, id2);
+CREATE INDEX poem_poet_title ON poem (id1, id2, title);
 CREATE INDEX sys_key ON sys (gongneng);
 )sql";
 
@@ -59,8 +60,10 @@ void AddOnce(std::vector<long long>& keys, long long key) {
 const char* const kGramCount = "SELECT n FROM title_gram WHERE gram = ?1";
 const char* const kGramPoems = "SELECT poems FROM title_gram WHERE gram = ?1";
 
-// The column comes from the parser's fixed list of column names.
-std::string SqlFor(const ServiceQuery& q) {
+// The column comes from the parser's fixed list of column names. A
+// collection without poem_poet_title (imported before it came) finds a
+// title of a poet among the poet's poems through poem_poet.
+std::string SqlFor(const ServiceQuery& q, bool poetTitleIndex = true) {
   const std::string& column = q.column;
   switch (q.condition) {
     case Condition::Dynasty:
@@ -68,6 +71,13 @@ std::string SqlFor(const ServiceQuery& q) {
     case Condition::DynastyAndPoet:
       return "SELECT " + column +
              " FROM poem INDEXED BY poem_poet WHERE id1 = ?1 AND id2 = ?2 ORDER BY rowid LIMIT ?3";
+    case Condition::PoetAndTitle:
+      return "SELECT " + column + " FROM poem INDEXED BY " + (poetTitleIndex ? "poem_poet_title" : "poem_poet") +
+             " WHERE id1 = ?1 AND id2 = ?2 AND title = ?3 ORDER BY rowid LIMIT ?4";
+    case Condition::PoetAndTitleContains:
+      return "SELECT " + column +
+             " FROM poem INDEXED BY poem_poet WHERE id1 = ?1 AND id2 = ?2 AND instr(title, ?3) > 0"
+             " ORDER BY rowid LIMIT ?4";
     case Condition::Setting:
       return "SELECT " + column + " FROM sys INDEXED BY sys_key WHERE gongneng = ?1 ORDER BY rowid LIMIT ?2";
     case Condition::TitleContains:
@@ -199,8 +209,8 @@ bool BuildTitleIndex(sqlite3* db, std::string& error) {
   return ok;
 }
 
-std::vector<std::string> PoemDatabase::StatementsOf(const ServiceQuery& q) {
-  if (q.condition != Condition::TitleContains) return {SqlFor(q)};
+std::vector<std::string> PoemDatabase::StatementsOf(const ServiceQuery& q, bool poetTitleIndex) {
+  if (q.condition != Condition::TitleContains) return {SqlFor(q, poetTitleIndex)};
   return {kGramCount, kGramPoems, SqlFor(q), EveryPoemSql(q)};
 }
 
@@ -257,13 +267,18 @@ bool PoemDatabase::Open(const std::filesystem::path& file) {
       return false;
     }
   }
-  // The statements name their indexes: one that is missing fails here.
+  // The statements name their indexes: one that is missing fails here,
+  // except the index of the poets' titles, which came later: without it a
+  // title of a poet is searched among that poet's poems.
+  poetTitleIndex_ = c->Statement("SELECT rowid FROM poem INDEXED BY poem_poet_title WHERE id1 = 0") != nullptr;
   const ServiceQuery shapes[] = {{Table::Zuo, "zuo", Condition::Dynasty, 0, 0, ""},
                                  {Table::Poem, "title", Condition::DynastyAndPoet, 0, 0, ""},
+                                 {Table::Poem, "title", Condition::PoetAndTitle, 0, 0, ""},
+                                 {Table::Poem, "title", Condition::PoetAndTitleContains, 0, 0, ""},
                                  {Table::Poem, "title", Condition::TitleContains, 0, 0, ""},
                                  {Table::Sys, "gongneng", Condition::Setting, 0, 0, ""}};
   for (const ServiceQuery& q : shapes)
-    for (const std::string& sql : StatementsOf(q))
+    for (const std::string& sql : StatementsOf(q, poetTitleIndex_))
       if (!c->Statement(sql)) {
         error_ = file.string() + " lacks the indexes this server needs (" + sqlite3_errmsg(c->db) +
                  "): build it again with heduo-poem-import";
@@ -406,14 +421,18 @@ bool PoemDatabase::Run(const ServiceQuery& q, std::vector<std::string>& values) 
   bool ok = false;
   if (q.condition == Condition::TitleContains) {
     ok = RunTitle(*c, q, values);
-  } else if (sqlite3_stmt* stmt = c->Statement(SqlFor(q))) {
+  } else if (sqlite3_stmt* stmt = c->Statement(SqlFor(q, poetTitleIndex_))) {
     const std::string text = gbk::ToUtf8(q.text);
+    const auto bindText = [&](int at) {
+      sqlite3_bind_text(stmt, at, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    };
     int next = 1;
     if (q.condition == Condition::Setting) {
-      sqlite3_bind_text(stmt, next++, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      bindText(next++);
     } else {
       sqlite3_bind_int64(stmt, next++, q.a);
-      if (q.condition == Condition::DynastyAndPoet) sqlite3_bind_int64(stmt, next++, q.b);
+      if (q.condition != Condition::Dynasty) sqlite3_bind_int64(stmt, next++, q.b);
+      if (q.condition == Condition::PoetAndTitle || q.condition == Condition::PoetAndTitleContains) bindText(next++);
     }
     sqlite3_bind_int(stmt, next, kMaxRows);
     int rc;

@@ -101,8 +101,12 @@ class PoemDatabase {
   std::size_t CachedBytes() const;
 
   // The SQL statements Run prepares for the query (for a title condition:
-  // the ones it may run), to be checked with EXPLAIN QUERY PLAN.
-  static std::vector<std::string> StatementsOf(const ServiceQuery& query);
+  // the ones it may run), to be checked with EXPLAIN QUERY PLAN; those for
+  // a collection without the index poem_poet_title when poetTitleIndex is
+  // false.
+  static std::vector<std::string> StatementsOf(const ServiceQuery& query, bool poetTitleIndex = true);
+  // Whether the open collection has that index.
+  bool HasPoetTitleIndex() const { return poetTitleIndex_; }
 
  private:
   struct Connection;
@@ -127,6 +131,7 @@ class PoemDatabase {
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;  // one per concurrent request
   std::string error_;
+  bool poetTitleIndex_ = false;
 };
 
 }  // namespace heduo::server

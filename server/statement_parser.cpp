@@ -120,6 +120,16 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
+// "like '%TEXT%'": the text between the two percent signs.
+bool ContainsPattern(Reader& r, std::string& text) {
+  const Token* pattern = nullptr;
+  if (!r.Word("like") || !(pattern = r.Next(Kind::String))) return false;
+  const std::string& p = pattern->text;
+  if (p.size() < 2 || p.front() != '%' || p.back() != '%') return false;
+  text = p.substr(1, p.size() - 2);
+  return true;
+}
+
 }  // namespace
 
 const char* TableName(Table table) {
@@ -169,12 +179,21 @@ std::optional<ServiceQuery> ParseStatement(std::string_view statement) {
         if (!r.Equals() || !r.Number(q.a) || !r.Word("and") || !r.Word("id2") || !r.Equals() || !r.Number(q.b))
           return std::nullopt;
         q.condition = Condition::DynastyAndPoet;
+        if (r.Word("and")) {
+          if (!r.Word("title")) return std::nullopt;
+          if (r.Equals()) {
+            const Token* value = r.Next(Kind::String);
+            if (!value) return std::nullopt;
+            q.text = value->text;
+            q.condition = Condition::PoetAndTitle;
+          } else if (!ContainsPattern(r, q.text)) {
+            return std::nullopt;
+          } else {
+            q.condition = Condition::PoetAndTitleContains;
+          }
+        }
       } else if (r.Word("title")) {
-        const Token* pattern = nullptr;
-        if (!r.Word("like") || !(pattern = r.Next(Kind::String))) return std::nullopt;
-        const std::string& p = pattern->text;
-        if (p.size() < 2 || p.front() != '%' || p.back() != '%') return std::nullopt;
-        q.text = p.substr(1, p.size() - 2);
+        if (!ContainsPattern(r, q.text)) return std::nullopt;
         q.condition = Condition::TitleContains;
       } else {
         return std::nullopt;
@@ -213,6 +232,13 @@ GbkText StatementOf(const ServiceQuery& q) {
       break;
     case Condition::DynastyAndPoet:
       s += "id1= " + std::to_string(q.a) + " and  id2= " + std::to_string(q.b);
+      break;
+    case Condition::PoetAndTitle:
+      s += "id1= " + std::to_string(q.a) + " and  id2= " + std::to_string(q.b) + " and title=" + quoted(q.text);
+      break;
+    case Condition::PoetAndTitleContains:
+      s += "id1= " + std::to_string(q.a) + " and  id2= " + std::to_string(q.b) + " and title like " +
+           quoted("%" + q.text + "%");
       break;
     case Condition::TitleContains:
       s += " title like " + quoted("%" + q.text + "%");

@@ -5,6 +5,8 @@
 //
 //   select FIELD from zuo  where n_id=NUMBER
 //   select FIELD from poem where id1=NUMBER and id2=NUMBER
+//   select FIELD from poem where id1=NUMBER and id2=NUMBER and title='TEXT'
+//   select FIELD from poem where id1=NUMBER and id2=NUMBER and title like '%TEXT%'
 //   select FIELD from poem where title like '%TEXT%'
 //   select FIELD from sys  where gongneng='TEXT'
 //
@@ -26,6 +28,8 @@ enum class Table { Zuo, Poem, Sys };
 enum class Condition {
   Dynasty,        // zuo: n_id = a
   DynastyAndPoet, // poem: id1 = a and id2 = b
+  PoetAndTitle,   // poem: id1 = a and id2 = b and title = text
+  PoetAndTitleContains,  // poem: id1 = a and id2 = b and title contains text
   TitleContains,  // poem: title contains text
   Setting,        // sys: gongneng = text
 };

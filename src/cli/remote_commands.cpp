@@ -1,6 +1,7 @@
 // Commands that reach the data service (and the poetry names, which the
 // poetry browser feeds).
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/config_file.h"
@@ -100,11 +101,30 @@ int RunTitles(const Context& ctx, const std::vector<std::string>& args) {
 }
 
 int RunPoem(const Context& ctx, const std::vector<std::string>& args) {
-  if (args.size() != 1) return ctx.BadInput("poem needs one title");
-  const auto title = ToGbk(ctx, args[0], "title");
+  constexpr const char* kUsage = "usage: poem TITLE [--poet NAME [--dynasty DYNASTY]]";
+  std::string titleArg, poetArg, dynasty;
+  bool titleGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--poet" && i + 1 < args.size() && poetArg.empty()) {
+      poetArg = args[++i];
+      if (poetArg.empty()) return ctx.BadInput("--poet needs a name");
+    } else if (args[i] == "--dynasty" && i + 1 < args.size() && dynasty.empty()) {
+      if (!ParseDynasty(args[++i], dynasty)) return ctx.BadInput("--dynasty takes 1..14 or a name such as 唐");
+    } else if (!titleGiven && args[i].rfind("--", 0) != 0) {
+      titleArg = args[i];
+      titleGiven = true;
+    } else {
+      return ctx.BadInput(kUsage);
+    }
+  }
+  if (!titleGiven || (!dynasty.empty() && poetArg.empty())) return ctx.BadInput(kUsage);
+  const auto title = ToGbk(ctx, titleArg, "title");
   if (!title) return kBadInput;
+  std::optional<GbkText> poet;
+  if (!poetArg.empty() && !(poet = ToGbk(ctx, poetArg, "poet"))) return kBadInput;
   auto s = Service(ctx);
-  const GbkText text = services::LoadPoem(s, *title, s.Settings().linkHost);
+  const GbkText text = poet ? services::FindPoetPoem(s, *poet, *title, s.Settings().linkHost, dynasty)
+                            : services::LoadPoem(s, *title, s.Settings().linkHost);
   std::string out = U8(text);
   for (std::size_t p; (p = out.find("\r\n")) != std::string::npos;) out.erase(p, 1);
   ctx.out << out;
@@ -161,7 +181,10 @@ HEDUO_CLI_COMMAND(600, "remote", "remote 3 | remote 2 STATEMENT: the data servic
 HEDUO_CLI_COMMAND(610, "poets", "poets DYNASTY: identifier and name of each poet of a dynasty (1..14 or 唐 ...)",
                   RunPoets);
 HEDUO_CLI_COMMAND(620, "titles", "titles DYNASTY POET_ID: the numbered titles of a poet", RunTitles);
-HEDUO_CLI_COMMAND(630, "poem", "poem TITLE: the text of the first poem whose title contains TITLE", RunPoem);
+HEDUO_CLI_COMMAND(630, "poem",
+                  "poem TITLE [--poet NAME [--dynasty DYNASTY]]: the text of the first poem whose title contains "
+                  "TITLE; with --poet, the poem of that poet titled TITLE (else containing it)",
+                  RunPoem);
 HEDUO_CLI_COMMAND(640, "poetry", "poetry --surname NAME [--runs N] [FILTERS] TEXT: the detailed rows of a poetry-name run",
                   RunPoetry);
 

@@ -7,13 +7,8 @@
 #include "engine/surname_reading.h"
 
 namespace heduo::generate {
-namespace {
-
-// Removes whole characters: `drop` is asked about each character (one byte
-// below 0x80, else two bytes) together with the one after it, and answers
-// how many characters to remove there (0, 1 or 2).
-template <typename Drop>
-GbkText RemoveChars(std::string_view text, Drop drop) {
+GbkText RemoveWholeChars(std::string_view text,
+                         const std::function<int(std::string_view current, std::string_view next)>& drop) {
   GbkText out;
   out.reserve(text.size());
   auto charLength = [&](std::size_t at) -> std::size_t {
@@ -38,8 +33,6 @@ GbkText RemoveChars(std::string_view text, Drop drop) {
   return out;
 }
 
-}  // namespace
-
 const GbkText& CombinationInitialText() {
   static const GbkText text = gbk::Lit("圣诚杰泽鹤轩辉皓君玮豪博鼎楷国益佑天南泰宇");
   return text;
@@ -62,14 +55,14 @@ GbkText ExtractCombinationText(std::string_view boxText) {
 GbkText CombinationPairText(std::string_view extracted) {
   static const GbkText marks[] = {gbk::Lit("，"), gbk::Lit("。"), gbk::Lit("；"), gbk::Lit("？"), "\\"};
   static const GbkText fullWidthBlank = gbk::Lit("　");
-  GbkText text = RemoveChars(extracted, [](std::string_view c, std::string_view) {
+  GbkText text = RemoveWholeChars(extracted, [](std::string_view c, std::string_view) {
     return std::find(std::begin(marks), std::end(marks), c) != std::end(marks) ? 1 : 0;
   });
-  text = RemoveChars(text, [](std::string_view c, std::string_view next) {
+  text = RemoveWholeChars(text, [](std::string_view c, std::string_view next) {
     if (c == "\r" && next == "\n") return 2;
     return (c == "'" || c == "[" || c == "]" || c == "<") ? 1 : 0;
   });
-  return RemoveChars(text, [](std::string_view c, std::string_view) { return c == " " || c == fullWidthBlank ? 1 : 0; });
+  return RemoveWholeChars(text, [](std::string_view c, std::string_view) { return c == " " || c == fullWidthBlank ? 1 : 0; });
 }
 
 CombinationPlan PlanCombination(std::string_view boxText, std::string_view surname) {

@@ -36,6 +36,15 @@ const GbkText& CombinationHint();
 // blanks, CR, LF and TAB).
 GbkText ExtractCombinationText(std::string_view boxText);
 
+// Removes whole characters from a GBK text (a byte below 0x80 is one
+// character, a byte from 0x80 on starts a two-byte one): `drop` is asked
+// about each character together with the one after it (empty at the end)
+// and answers how many characters to remove there (0, 1 or 2). A byte pair
+// that straddles two characters is never taken for a character. The
+// poetry names clean their characters with it too.
+GbkText RemoveWholeChars(std::string_view text,
+                         const std::function<int(std::string_view current, std::string_view next)>& drop);
+
 // The characters that take part in the pairs: the extracted text without the
 // marks ，。；？ and "\", then without CR LF pairs, "'", "[", "]" and "<",
 // then without blanks (ASCII and full-width). Characters are removed as

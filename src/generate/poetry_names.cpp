@@ -1,13 +1,15 @@
 #include "generate/poetry_names.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 
 #include "engine/text_ops.h"
+#include "generate/combination.h"
 
 namespace heduo::generate {
 
-void AppendPoemToPools(std::string_view poem, generate::ElementPools& pools) {
+GbkText AppendPoemToPools(std::string_view poem, generate::ElementPools& pools) {
   std::array<GbkText, engine::kListedElements.size()> added;
   std::set<GbkText> seen;
   for (const auto& c : engine::SplitChars(poem)) {
@@ -16,21 +18,21 @@ void AppendPoemToPools(std::string_view poem, generate::ElementPools& pools) {
     if (!seen.insert(c).second) continue;
     added[static_cast<std::size_t>(engine::ListedIndex(*e))] += c;
   }
-  for (std::size_t i = 0; i < engine::kListedElements.size(); ++i)
-    if (!added[i].empty()) pools.Append(engine::kListedElements[i], added[i]);
+  GbkText all;
+  for (std::size_t i = 0; i < engine::kListedElements.size(); ++i) {
+    if (added[i].empty()) continue;
+    pools.Append(engine::kListedElements[i], added[i]);
+    all += added[i];
+  }
+  return all;
 }
 
-GbkText PoetryCandidateChars(const generate::ElementPools& pools) {
-  GbkText all;
-  for (const engine::Element e : engine::kListedElements) all += pools.Text(e);
-  const GbkText crlf = "\r\n";
-  all = engine::ReplacePairs(all, {{gbk::Lit("，"), ""}, {gbk::Lit("。"), ""}, {gbk::Lit("；"), ""}, {"?", ""}, {crlf, ""}});
-  all = engine::ReplacePairs(all, {{crlf, ""}, {gbk::Lit("？"), ""}, {"<", ""}, {">", ""}, {"!", ""}});
-  GbkText out;
-  out.reserve(all.size());
-  for (char c : all)
-    if (c != ' ') out += c;
-  return out;
+GbkText PoetryCandidateChars(std::string_view appended) {
+  static const GbkText marks[] = {gbk::Lit("，"), gbk::Lit("。"), gbk::Lit("；"), gbk::Lit("？"), "?", "<", ">", "!", " "};
+  return RemoveWholeChars(appended, [](std::string_view c, std::string_view next) {
+    if (c == "\r" && next == "\n") return 2;
+    return std::find(std::begin(marks), std::end(marks), c) != std::end(marks) ? 1 : 0;
+  });
 }
 
 std::vector<GbkText> PoetryCandidates(std::string_view chars, std::string_view surname) {
@@ -49,8 +51,7 @@ std::vector<GbkText> PoetryCandidates(std::string_view chars, std::string_view s
 }
 
 std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools) {
-  AppendPoemToPools(poem, pools);
-  return PoetryCandidates(PoetryCandidateChars(pools), surname);
+  return PoetryCandidates(PoetryCandidateChars(AppendPoemToPools(poem, pools)), surname);
 }
 
 std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools,

@@ -19,18 +19,24 @@
 namespace heduo::generate {
 
 // Appends each character of the poem that has an element to the pool of its
-// element, once per call; characters without an element are dropped.
-void AppendPoemToPools(std::string_view poem, generate::ElementPools& pools);
+// element, once per call; characters without an element are dropped. The
+// pools are shared with the classic mode, which draws from them. Answers
+// what this call appended, the elements in the pool order 金 木 水 火 土.
+GbkText AppendPoemToPools(std::string_view poem, generate::ElementPools& pools);
 
-// The candidate characters: the pools joined in the order 金 木 水 火 土
-// with punctuation, line breaks and blanks removed.
-GbkText PoetryCandidateChars(const generate::ElementPools& pools);
+// The candidate characters of a run: the characters a poem appended
+// (AppendPoemToPools' answer) without punctuation, line breaks and blanks,
+// removed as whole characters. Only the poem's own characters: whatever
+// else the pools hold (earlier poems, the classic mode's fills) never
+// joins a poetry run.
+GbkText PoetryCandidateChars(std::string_view appended);
 
 // Every family name + character i + character j over the candidate
 // characters (two bytes each, taken at byte 1, 3, 5, ...): N × N names.
 std::vector<GbkText> PoetryCandidates(std::string_view candidateChars, std::string_view surname);
 
-// One click: the poem into the pools, then the candidates.
+// One click: the poem into the pools, then the candidates of its own
+// characters (N distinct characters with an element give N × N names).
 std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools);
 // The same, keeping only the candidates the quality filters pass (in order).
 std::vector<GbkText> PreparePoetryRun(std::string_view poem, std::string_view surname, generate::ElementPools& pools,

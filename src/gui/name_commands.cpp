@@ -15,6 +15,7 @@
 #include "engine/numerology.h"
 #include "gui/detail_row_model.h"
 #include "gui/dialogs.h"
+#include "gui/export_progress.h"
 #include "gui/list_columns.h"
 #include "gui/main_window.h"
 #include "gui/name_roles.h"
@@ -286,12 +287,27 @@ void NameCommands::exportPicked() {
 }
 
 bool NameCommands::exportPickedTo(const QString& file) {
+  if (export_.active()) return false;
   const std::filesystem::path path = file.toStdString();
-  if (const auto failure = results::WriteWholeFile(path, picked_.Text())) {
-    s_.dialogs->inform(kInfo, "导出失败：" + qs(results::DescribeWriteFailure(path, *failure)),
-                       Dialogs::Icon::Warning);
-    return false;
-  }
+  // One write of a small text, replaced whole or not at all: nothing to
+  // cancel half-way.
+  QPointer<ExportProgress> dialog =
+      new ExportProgress(s_.mainWindow, QString("正在导出 %1 个自选名字……").arg(picked_.Lines().size()), 0, false);
+  connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+  const auto ended = [this, dialog, path](const std::optional<results::WriteFailure>& failure) {
+    if (dialog) dialog->deleteLater();
+    if (failure)
+      s_.dialogs->inform(kInfo, "导出失败：" + qs(results::DescribeWriteFailure(path, *failure)),
+                         Dialogs::Icon::Warning);
+    emit pickedExported(!failure);
+  };
+  export_ = tasks_.run(
+      this, [path, text = picked_.Text()](const TaskToken&) { return results::WriteWholeFile(path, text); }, ended,
+      [this, dialog](const QString& what) {
+        if (dialog) dialog->deleteLater();
+        s_.dialogs->inform(kInfo, "导出失败：" + what, Dialogs::Icon::Warning);
+        emit pickedExported(false);
+      });
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/process_state.h"
+#include "gui/background_tasks.h"
 #include "calendar/birth_moment.h"
 #include "engine/scored_name.h"
 #include "report/name_report.h"
@@ -116,8 +117,11 @@ class NameCommands : public QObject {
   ReportWindow* openReport(const engine::ScoredName& subject, bool modal, const report::NameFacts& facts = {});
   int openReportCount() const { return openReports_; }
 
-  // Writes the picked names to the file as GBK text; false after telling
-  // the person why it failed.
+  // Writes the picked names to the file as GBK text on a worker (the disk
+  // never holds the window up; a progress dialog shows when it takes long),
+  // telling the person why when it fails; pickedExported ends it. The file
+  // is replaced only once the new text is completely on disk. False
+  // (nothing starts) while an export runs.
   bool exportPickedTo(const QString& file);
 
   // The commands of "右键菜单", for the page shown.
@@ -137,6 +141,7 @@ class NameCommands : public QObject {
 
  signals:
   void reportOpened(ReportWindow* window);
+  void pickedExported(bool written);
 
  private:
   // The name list of the page shown (pages 0, 2 and 8), none on the others.
@@ -161,6 +166,8 @@ class NameCommands : public QObject {
   SaveFileChooser* chooser_ = &fileDialog_;
   int openReports_ = 0;
   bool pickedKept_ = false;  // the picked names go to the store
+  TaskHandle export_;
+  BackgroundTasks tasks_{nullptr, 1};  // last: stopped before the rest goes
 };
 
 }  // namespace heduo::gui

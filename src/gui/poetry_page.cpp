@@ -1,16 +1,25 @@
 #include "gui/poetry_page.h"
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <limits>
+
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTimer>
+#include <QLocale>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTextDocument>
 #include <QTreeView>
@@ -18,6 +27,7 @@
 
 #include "generate/poetry_names.h"
 #include "gui/dialogs.h"
+#include "gui/export_progress.h"
 #include "gui/poetry_row_model.h"
 #include "gui/progress_splash.h"
 #include "gui/qt_text.h"
@@ -49,6 +59,33 @@ QStandardItemModel* twoColumns(QObject* parent, const QString& a, const QString&
 
 QList<QStandardItem*> row(const QString& a, const QString& b) { return {new QStandardItem(a), new QStandardItem(b)}; }
 
+// The list as shown: the rows whose second column (name or title) holds the
+// text of the search box.
+QSortFilterProxyModel* filtered(QObject* parent, QAbstractItemModel* source) {
+  auto* m = new QSortFilterProxyModel(parent);
+  m->setSourceModel(source);
+  m->setFilterKeyColumn(1);
+  m->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  return m;
+}
+
+QLineEdit* searchBox(QWidget* parent, const QString& name, const QString& hint, QSortFilterProxyModel* shown) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setPlaceholderText(hint);
+  box->setClearButtonEnabled(true);
+  QObject::connect(box, &QLineEdit::textChanged, shown,
+                   [shown](const QString& text) { shown->setFilterFixedString(text.trimmed()); });
+  return box;
+}
+
+QVBoxLayout* withSearch(QLineEdit* box, QTreeView* view) {
+  auto* column = new QVBoxLayout;
+  column->addWidget(box);
+  column->addWidget(view, 1);
+  return column;
+}
+
 }  // namespace
 
 PoetryPage::PoetryPage(ServiceLink& link, Dialogs& dialogs, QWidget* parent)
@@ -72,14 +109,22 @@ PoetryPage::PoetryPage(ServiceLink& link, Dialogs& dialogs, QWidget* parent)
   auto* middle = new QHBoxLayout;
   poets_ = twoColumns(this, "编号", "诗人");
   titles_ = twoColumns(this, "序号", "标题");
-  poetsView_ = listView(this, "超级列表框诗人", poets_);
-  titlesView_ = listView(this, "超级列表框诗词标题", titles_);
-  connect(poetsView_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { openPoet(i.row()); });
-  connect(titlesView_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { openTitle(i.row()); });
+  poetsShown_ = filtered(this, poets_);
+  titlesShown_ = filtered(this, titles_);
+  poetsView_ = listView(this, "超级列表框诗人", poetsShown_);
+  titlesView_ = listView(this, "超级列表框诗词标题", titlesShown_);
+  // One click opens: the list shown may be filtered, the loads take rows of
+  // the whole list.
+  connect(poetsView_, &QTreeView::clicked, this,
+          [this](const QModelIndex& i) { openPoet(poetsShown_->mapToSource(i).row()); });
+  connect(titlesView_, &QTreeView::clicked, this,
+          [this](const QModelIndex& i) { openTitle(titlesShown_->mapToSource(i).row()); });
+  poetSearch_ = searchBox(this, "搜索诗人", "输入诗人名字筛选…", poetsShown_);
+  titleSearch_ = searchBox(this, "搜索标题", "输入标题中的字筛选…", titlesShown_);
   poemBox_ = new QPlainTextEdit(this);
   poemBox_->setObjectName("编辑框诗内容");
-  middle->addWidget(poetsView_);
-  middle->addWidget(titlesView_);
+  middle->addLayout(withSearch(poetSearch_, poetsView_));
+  middle->addLayout(withSearch(titleSearch_, titlesView_));
   middle->addWidget(poemBox_, 1);
   layout->addLayout(middle, 1);
 
@@ -145,7 +190,13 @@ void PoetryPage::load(Ask ask, Show show) {
 void PoetryPage::loadDynasty(int number) {
   if (loading_) return;
   currentDynasty_ = QString::number(number);
+  // Nothing of the dynasty before stays: its poets, the titles of its poet
+  // and the poem.
   poets_->removeRows(0, poets_->rowCount());
+  titles_->removeRows(0, titles_->rowCount());
+  titlesDynasty_.clear();
+  titlesPoetId_.clear();
+  poemBox_->clear();
   const std::string dynasty = currentDynasty_.toStdString();
   load([dynasty](net::RemoteDataService& service) { return services::LoadPoets(service, dynasty); },
        [this](const std::vector<services::PoetRow>& poets) {
@@ -159,6 +210,8 @@ void PoetryPage::openPoet(int r) {
   const QString poet = r >= 0 && r < poets_->rowCount() ? poets_->item(r, 0)->text() : QString();
   const GbkText id = toGbk(poet).value_or(GbkText());
   const std::string dynasty = currentDynasty_.toStdString();
+  titlesDynasty_ = dynasty;
+  titlesPoetId_ = id;
   load([dynasty, id](net::RemoteDataService& service) { return services::LoadTitles(service, dynasty, id); },
        [this](const std::vector<GbkText>& titles) {
          for (std::size_t i = 0; i < titles.size(); ++i)
@@ -172,7 +225,11 @@ void PoetryPage::openTitle(int r) {
   const QString title = r >= 0 && r < titles_->rowCount() ? titles_->item(r, 1)->text() : QString();
   const GbkText wanted = toGbk(title).value_or(GbkText());
   const GbkText linkHost = link_.settings().linkHost;
-  load([wanted, linkHost](net::RemoteDataService& service) { return services::LoadPoem(service, wanted, linkHost); },
+  // The poem of the poet whose titles are listed, never one of another poet
+  // with a similar title.
+  load([wanted, linkHost, dynasty = titlesDynasty_, poet = titlesPoetId_](net::RemoteDataService& service) {
+         return services::LoadPoetPoem(service, dynasty, poet, wanted, linkHost);
+       },
        [this](const GbkText& text) {
          QString shown = qs(text);
          shown.replace("\r\n", "\n");
@@ -207,16 +264,69 @@ bool PoetryPage::generate(const GbkText& surname, generate::ElementPools& pools,
   return true;
 }
 
+QString PoetryPage::exportSummary(const results::SheetExportReport& report) {
+  const QString rows = QLocale(QLocale::Chinese, QLocale::China).toString(static_cast<qulonglong>(report.rows));
+  if (report.sheets <= 1) return QString("已导出 %1 个名字。").arg(rows);
+  QStringList names;
+  for (const auto& name : results::SheetNames(report.rows)) names << QString::fromStdString(name);
+  return QString("已导出 %1 个名字。一个工作表最多容纳 %2 个名字，所以分在 %3 个工作表里：%4，每个工作表的第一行都是标题。")
+      .arg(rows)
+      .arg(QLocale(QLocale::Chinese, QLocale::China).toString(static_cast<qulonglong>(results::kSheetDataRows)))
+      .arg(report.sheets)
+      .arg(names.join("、"));
+}
+
 bool PoetryPage::exportTo(const QString& file) {
-  results::SheetSource source;
-  for (const auto& h : engine::NameDetailHeaders()) source.titles.push_back(h);
-  source.rows = static_cast<std::size_t>(rows_->rowCount());
-  source.cell = [this](std::size_t r, int c) { return GbkText(rows_->cell(static_cast<int>(r), c)); };
-  std::string error;
-  if (!results::ExportSheet(file.toStdString(), source, &error)) {
-    dialogs_.inform("信息：", "导出失败：" + QString::fromStdString(error), Dialogs::Icon::Warning);
-    return false;
-  }
+  if (export_.active()) return false;
+  // The rows as they are now: a run started meanwhile changes the list, not
+  // what is written.
+  auto rows = std::make_shared<const PoetryRows>(rows_->snapshot());
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  const std::filesystem::path path = file.toStdString();
+
+  exportDialog_ = new ExportProgress(
+      this,
+      QString("正在导出 %1 个名字到 Excel 工作簿……").arg(QLocale(QLocale::Chinese, QLocale::China).toString(rows->count)),
+      std::max(rows->count, 1), true);
+  connect(exportDialog_, &QProgressDialog::canceled, this, [stop] { stop->store(true); });
+
+  const auto finish = [this] {
+    if (exportDialog_) exportDialog_->deleteLater();
+    exportDialog_ = nullptr;
+  };
+  std::vector<GbkText> titles(engine::NameDetailHeaders().begin(), engine::NameDetailHeaders().end());
+  export_ = tasks_.stream<std::size_t>(
+      this,
+      [rows, stop, path, titles = std::move(titles)](const TaskChannel<std::size_t>& channel) {
+        results::SheetSource source;
+        source.titles = titles;
+        source.rows = static_cast<std::size_t>(rows->count);
+        source.cell = [rows](std::size_t r, int c) { return GbkText(rows->cell(static_cast<int>(r), c)); };
+        results::SheetExportOptions options;
+        options.progress = [&](std::size_t written) { return channel.send(written) && !stop->load(); };
+        return results::ExportSheet(path, source, options);
+      },
+      [this](std::size_t written) {
+        if (exportDialog_) exportDialog_->setWritten(static_cast<int>(written));
+      },
+      [this, finish](const results::SheetExportReport& report) {
+        finish();
+        if (report.written) {
+          dialogs_.inform("信息：", exportSummary(report), Dialogs::Icon::Information);
+        } else if (report.stopped) {
+          dialogs_.inform("信息：",
+                          report.earlierFile ? "导出已取消，没有写入任何内容，原有的文件保持不变。" : "导出已取消，没有写入任何文件。",
+                          Dialogs::Icon::Information);
+        } else {
+          dialogs_.inform("信息：", "导出失败：" + QString::fromStdString(report.error), Dialogs::Icon::Warning);
+        }
+        emit exportFinished(report.written);
+      },
+      [this, finish](const QString& what) {
+        finish();
+        dialogs_.inform("信息：", "导出失败：" + what, Dialogs::Icon::Warning);
+        emit exportFinished(false);
+      });
   return true;
 }
 

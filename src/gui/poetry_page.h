@@ -8,13 +8,18 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 #include "app/process_state.h"
 #include "engine/gbk_text.h"
 #include "generate/name_filters.h"
 #include "gui/background_tasks.h"
+#include "gui/export_progress.h"
+#include "results/sheet_export.h"
 
+class QLineEdit;
 class QPlainTextEdit;
+class QSortFilterProxyModel;
 class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
@@ -42,14 +47,27 @@ class PoetryPage : public QWidget {
   bool running() const { return run_.active(); }
 
   // The three loads of the browser; each ends with loadFinished. A load
-  // asked for while another is under way is ignored.
+  // asked for while another is under way is ignored. A dynasty empties the
+  // titles and the poem box; a title shows the poem of the poet whose titles
+  // are listed. Rows are those of the whole lists (a click on a filtered
+  // list opens the row it shows).
   void loadDynasty(int number);
   void openPoet(int row);
   void openTitle(int row);
   bool loading() const { return loading_; }
 
-  // The list as an .xlsx file; false after telling the person why.
+  // Writes the list as it is now into an .xlsx file on a worker (further
+  // sheets past a sheet's last row), the window handling its events
+  // meanwhile. A progress dialog comes up once it takes longer than
+  // ExportProgress::kDelayMs; its "取消" stops the export and nothing is
+  // written then. The person is told what was written (rows and sheets),
+  // that the export was cancelled, or why it failed; exportFinished ends it.
+  // False (nothing starts) while an export runs.
   bool exportTo(const QString& file);
+  bool exporting() const { return export_.active(); }
+  ExportProgress* exportDialog() const { return exportDialog_; }
+  // What the person is told after a written export (its rows and sheets).
+  static QString exportSummary(const results::SheetExportReport& report);
   // Prints the list (up to kPrintRows rows) on the printer.
   void printTo(QPrinter& printer);
   static constexpr int kPrintRows = 5000;
@@ -57,6 +75,11 @@ class PoetryPage : public QWidget {
   QString currentDynasty() const { return currentDynasty_; }
   QStandardItemModel* poetsModel() const { return poets_; }
   QStandardItemModel* titlesModel() const { return titles_; }
+  // The lists as shown, filtered by the search boxes above them.
+  QTreeView* poetsView() const { return poetsView_; }
+  QTreeView* titlesView() const { return titlesView_; }
+  QLineEdit* poetSearch() const { return poetSearch_; }
+  QLineEdit* titleSearch() const { return titleSearch_; }
   QPlainTextEdit* poemBox() const { return poemBox_; }
   PoetryRowModel* rowModel() const { return rows_; }
   QTreeView* rowView() const { return rowView_; }
@@ -66,6 +89,7 @@ class PoetryPage : public QWidget {
   void runStarted();
   void runFinished(int rows);
   void loadFinished();
+  void exportFinished(bool written);
 
  private:
   // Shows the progress window and hides the main window, asks the service
@@ -82,16 +106,25 @@ class PoetryPage : public QWidget {
 
   QStandardItemModel* poets_ = nullptr;
   QStandardItemModel* titles_ = nullptr;
+  QSortFilterProxyModel* poetsShown_ = nullptr;
+  QSortFilterProxyModel* titlesShown_ = nullptr;
   QTreeView* poetsView_ = nullptr;
   QTreeView* titlesView_ = nullptr;
+  QLineEdit* poetSearch_ = nullptr;
+  QLineEdit* titleSearch_ = nullptr;
+  // The dynasty and poet whose titles are listed.
+  std::string titlesDynasty_;
+  GbkText titlesPoetId_;
   QPlainTextEdit* poemBox_ = nullptr;
   PoetryRowModel* rows_ = nullptr;
   QTreeView* rowView_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPointer<ProgressSplash> splash_;
+  QPointer<ExportProgress> exportDialog_;
 
   TaskHandle run_;
-  BackgroundTasks tasks_{nullptr, 1};  // last: stopped before the page's parts go
+  TaskHandle export_;
+  BackgroundTasks tasks_{nullptr, 2};  // a run and an export; last: stopped before the page's parts go
 };
 
 }  // namespace heduo::gui

@@ -9,35 +9,36 @@
 
 namespace heduo::gui {
 
+std::pair<const generate::DetailRowBlock*, std::size_t> PoetryRows::locate(int arrivalRow) const {
+  if (arrivalRow < 0 || arrivalRow >= count) return {nullptr, 0};
+  const auto it = std::upper_bound(firstRows.begin(), firstRows.end(), arrivalRow) - 1;
+  return {blocks[static_cast<std::size_t>(it - firstRows.begin())].get(), static_cast<std::size_t>(arrivalRow - *it)};
+}
+
+int PoetryRows::sourceRow(int row) const {
+  if (row < 0 || row >= count) return -1;
+  return order.empty() ? row : order[static_cast<std::size_t>(row)];
+}
+
+std::string_view PoetryRows::cell(int row, int column) const {
+  const auto [block, at] = locate(sourceRow(row));
+  return block ? block->Cell(at, column) : std::string_view();
+}
+
 PoetryRowModel::PoetryRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int PoetryRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int PoetryRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_.count; }
 
 int PoetryRowModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : generate::DetailRowBlock::kColumns;
 }
 
-std::pair<const generate::DetailRowBlock*, std::size_t> PoetryRowModel::locate(int row) const {
-  if (row < 0 || row >= rows_) return {nullptr, 0};
-  const auto it = std::upper_bound(firstRows_.begin(), firstRows_.end(), row) - 1;
-  return {&blocks_[static_cast<std::size_t>(it - firstRows_.begin())], static_cast<std::size_t>(row - *it)};
-}
-
-int PoetryRowModel::sourceRow(int row) const {
-  if (row < 0 || row >= rows_) return -1;
-  return order_.empty() ? row : order_[static_cast<std::size_t>(row)];
-}
-
-std::string_view PoetryRowModel::cell(int row, int column) const {
-  const auto [block, at] = locate(sourceRow(row));
-  return block ? block->Cell(at, column) : std::string_view();
-}
 
 QVariant PoetryRowModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) return qs(cell(index.row(), index.column()));
   if (role == kScoredNameRole) {
-    const auto [block, at] = locate(sourceRow(index.row()));
+    const auto [block, at] = rows_.locate(rows_.sourceRow(index.row()));
     return block ? QVariant::fromValue(block->NameAt(at)) : QVariant();
   }
   if (role == kSortRole) {
@@ -58,19 +59,19 @@ void PoetryRowModel::sort(int column, Qt::SortOrder order) {
   for (const QModelIndex& i : before) sourceOfBefore.push_back(sourceRow(i.row()));
 
   if (column < 0) {
-    order_.clear();
+    rows_.order.clear();
     sorted_ = false;
   } else {
-    std::vector<int> rows(static_cast<std::size_t>(rows_));
-    for (int r = 0; r < rows_; ++r) rows[static_cast<std::size_t>(r)] = r;
+    std::vector<int> rows(static_cast<std::size_t>(rows_.count));
+    for (int r = 0; r < rows_.count; ++r) rows[static_cast<std::size_t>(r)] = r;
     const bool descending = order == Qt::DescendingOrder;
     const ColumnKind kind = detailColumnKind(column);
     // One pass over the blocks for the keys, then a sort of row numbers.
     if (kind == ColumnKind::Text) {
       std::vector<std::string_view> keys;
       keys.reserve(rows.size());
-      for (const auto& block : blocks_)
-        for (std::size_t i = 0; i < block.Size(); ++i) keys.push_back(block.Cell(i, column));
+      for (const auto& block : rows_.blocks)
+        for (std::size_t i = 0; i < block->Size(); ++i) keys.push_back(block->Cell(i, column));
       std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         const auto& ka = keys[static_cast<std::size_t>(a)];
         const auto& kb = keys[static_cast<std::size_t>(b)];
@@ -79,22 +80,22 @@ void PoetryRowModel::sort(int column, Qt::SortOrder order) {
     } else {
       std::vector<qint64> keys;
       keys.reserve(rows.size());
-      for (const auto& block : blocks_)
-        for (std::size_t i = 0; i < block.Size(); ++i) keys.push_back(numericKey(kind, block.Cell(i, column)));
+      for (const auto& block : rows_.blocks)
+        for (std::size_t i = 0; i < block->Size(); ++i) keys.push_back(numericKey(kind, block->Cell(i, column)));
       std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         const qint64 ka = keys[static_cast<std::size_t>(a)], kb = keys[static_cast<std::size_t>(b)];
         return descending ? kb < ka : ka < kb;
       });
     }
-    order_ = std::move(rows);
+    rows_.order = std::move(rows);
     sorted_ = true;
   }
 
   QModelIndexList after;
   after.reserve(before.size());
   if (!before.isEmpty()) {
-    std::vector<int> shownAt(static_cast<std::size_t>(rows_));
-    for (int r = 0; r < rows_; ++r) shownAt[static_cast<std::size_t>(sourceRow(r))] = r;
+    std::vector<int> shownAt(static_cast<std::size_t>(rows_.count));
+    for (int r = 0; r < rows_.count; ++r) shownAt[static_cast<std::size_t>(sourceRow(r))] = r;
     for (qsizetype k = 0; k < before.size(); ++k) {
       const int source = sourceOfBefore[static_cast<std::size_t>(k)];
       after << (source < 0 ? QModelIndex() : index(shownAt[static_cast<std::size_t>(source)], before[k].column()));
@@ -113,10 +114,7 @@ QVariant PoetryRowModel::headerData(int section, Qt::Orientation orientation, in
 
 void PoetryRowModel::clear() {
   beginResetModel();
-  blocks_.clear();
-  firstRows_.clear();
-  rows_ = 0;
-  order_.clear();
+  rows_ = {};
   const bool wasSorted = std::exchange(sorted_, false);
   endResetModel();
   if (wasSorted) emit sortDropped();
@@ -125,12 +123,12 @@ void PoetryRowModel::clear() {
 void PoetryRowModel::appendBlock(generate::DetailRowBlock block) {
   const int n = static_cast<int>(block.Size());
   if (n == 0) return;
-  beginInsertRows(QModelIndex(), rows_, rows_ + n - 1);
-  firstRows_.push_back(rows_);
-  blocks_.push_back(std::move(block));
-  if (!order_.empty())
-    for (int r = rows_; r < rows_ + n; ++r) order_.push_back(r);
-  rows_ += n;
+  beginInsertRows(QModelIndex(), rows_.count, rows_.count + n - 1);
+  rows_.firstRows.push_back(rows_.count);
+  rows_.blocks.push_back(std::make_shared<const generate::DetailRowBlock>(std::move(block)));
+  if (!rows_.order.empty())
+    for (int r = rows_.count; r < rows_.count + n; ++r) rows_.order.push_back(r);
+  rows_.count += n;
   const bool wasSorted = std::exchange(sorted_, false);
   endInsertRows();
   if (wasSorted) emit sortDropped();

@@ -16,6 +16,27 @@
 
 namespace heduo::gui {
 
+// The rows of the list at one moment. The blocks are shared and never
+// change once handed over, so a copy stays valid, and can be read on
+// another thread, whatever the list does afterwards.
+struct PoetryRows {
+  std::vector<std::shared_ptr<const generate::DetailRowBlock>> blocks;
+  std::vector<int> firstRows;  // the arrival row of each block's first row
+  int count = 0;
+  std::vector<int> order;  // the arrival row shown at each row; empty: arrival order
+
+  // The row in arrival order shown at `row`, -1 outside.
+  int sourceRow(int row) const { return rows_.sourceRow(row); }
+  // The cell as GBK (row and column from 0, the row as the list shows it),
+  // empty outside the list.
+  std::string_view cell(int row, int column) const { return rows_.cell(row, column); }
+  // The rows as they are now, in the order shown (a copy of a few pointers
+  // and of the order).
+  PoetryRows snapshot() const { return rows_; }
+  // The block holding a row in arrival order and the row's place in it.
+  std::pair<const generate::DetailRowBlock*, std::size_t> locate(int arrivalRow) const;
+};
+
 class PoetryRowModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -30,25 +51,22 @@ class PoetryRowModel : public QAbstractTableModel {
   // order of arrival.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   // The row in arrival order that the list shows at `row`, -1 outside.
-  int sourceRow(int row) const;
+  int sourceRow(int row) const { return rows_.sourceRow(row); }
 
   void clear();
   void appendBlock(generate::DetailRowBlock block);
   // The cell as GBK (row and column from 0, the row as the list shows it),
   // empty outside the list.
-  std::string_view cell(int row, int column) const;
+  std::string_view cell(int row, int column) const { return rows_.cell(row, column); }
+  // The rows as they are now, in the order shown (a copy of a few pointers
+  // and of the order).
+  PoetryRows snapshot() const { return rows_; }
 
  signals:
   void sortDropped();
 
  private:
-  // The block holding a row in arrival order and the row's place in it.
-  std::pair<const generate::DetailRowBlock*, std::size_t> locate(int row) const;
-
-  std::vector<generate::DetailRowBlock> blocks_;
-  std::vector<int> firstRows_;  // the arrival row of each block's first row
-  int rows_ = 0;
-  std::vector<int> order_;  // the arrival row shown at each row; empty: arrival order
+  PoetryRows rows_;
   bool sorted_ = false;
 };
 

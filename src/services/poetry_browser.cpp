@@ -56,3 +56,39 @@ GbkText LoadPoem(net::RemoteDataService& service, std::string_view title, std::s
 }
 
 }  // namespace heduo::services
+
+namespace heduo::services {
+
+GbkText PoetTitleCondition(std::string_view dynasty, std::string_view poetId, std::string_view title) {
+  return "id1= " + GbkText(dynasty) + " and  id2= " + GbkText(poetId) + " and title='" +
+         net::QuoteLiteralText(title) + "'";
+}
+
+GbkText PoetTitleContainsCondition(std::string_view dynasty, std::string_view poetId, std::string_view title) {
+  return "id1= " + GbkText(dynasty) + " and  id2= " + GbkText(poetId) + " and title like '%" +
+         net::QuoteLiteralText(title) + "%'";
+}
+
+GbkText LoadPoetPoem(net::RemoteDataService& service, std::string_view dynasty, std::string_view poetId,
+                     std::string_view title, std::string_view linkHost) {
+  GbkText content = service.RemoteValue("poem", "content", PoetTitleCondition(dynasty, poetId, title));
+  if (content.empty())
+    content = service.RemoteValue("poem", "content", PoetTitleContainsCondition(dynasty, poetId, title));
+  return PoemText(content, linkHost);
+}
+
+GbkText FindPoetPoem(net::RemoteDataService& service, std::string_view poetName, std::string_view title,
+                     std::string_view linkHost, std::string_view dynasty) {
+  for (int n = 1; n <= kDynastyCount; ++n) {
+    const std::string number = std::to_string(n);
+    if (!dynasty.empty() && dynasty != number) continue;
+    for (const PoetRow& poet : LoadPoets(service, number)) {
+      if (poet.name != poetName || poet.id.empty()) continue;
+      GbkText text = LoadPoetPoem(service, number, poet.id, title, linkHost);
+      if (!text.empty()) return text;
+    }
+  }
+  return {};
+}
+
+}  // namespace heduo::services

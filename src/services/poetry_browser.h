@@ -41,6 +41,23 @@ GbkText TitleCondition(std::string_view title);
 // append to its poems (removed ignoring letter case).
 GbkText LoadPoem(net::RemoteDataService& service, std::string_view title, std::string_view linkHost);
 
+// The conditions selecting a poem of one poet by its title: the title as it
+// is, or a title containing it.
+GbkText PoetTitleCondition(std::string_view dynasty, std::string_view poetId, std::string_view title);
+GbkText PoetTitleContainsCondition(std::string_view dynasty, std::string_view poetId, std::string_view title);
+
+// The text of a poem of the poet (as LoadPoem gives it): the first whose
+// title is the title, else the first whose title contains it; empty when
+// the poet has no such poem. Never a poem of another poet.
+GbkText LoadPoetPoem(net::RemoteDataService& service, std::string_view dynasty, std::string_view poetId,
+                     std::string_view title, std::string_view linkHost);
+
+// The poem of the poet named `poetName`: the poet is looked for in every
+// dynasty (1 to 14, or only `dynasty` when given), each poet of that name in
+// list order, until one has the title.
+GbkText FindPoetPoem(net::RemoteDataService& service, std::string_view poetName, std::string_view title,
+                     std::string_view linkHost, std::string_view dynasty = {});
+
 // The poem text of a content value (the second half of LoadPoem).
 GbkText PoemText(std::string_view content, std::string_view linkHost);
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "server/service_fixture.h"
@@ -122,9 +123,50 @@ TEST_F(RemoteCli, PoetryRowsOfTheExample) {
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[0].rfind("1\t王前前\twang qian qian \t土-金-金\t4-9-9\t4-9-9\t", 0), 0u) << rows[0];
   EXPECT_EQ(rows[24].rfind("25\t王光光\t", 0), 0u) << rows[24];
-  r = RunCli(Opts() + " poetry --surname 王 --runs 2 床前明月光", folder);
-  EXPECT_EQ(Lines(r.out).size(), 100u);
+  // A second click pairs the poem's characters again, no more.
+  EXPECT_EQ(RunCli(Opts() + " poetry --surname 王 --runs 2 床前明月光", folder).out, r.out);
   EXPECT_EQ(RunCli(Opts() + " poetry 床前明月光", folder).status, 2);
+
+  // Each ordered pair of 尘埃画中 once: the bytes of 埃画 hold those of a
+  // mark (；), which must not be taken out of them.
+  r = RunCli(Opts() + " poetry --surname 王 尘埃画中", folder);
+  ASSERT_EQ(r.status, 0) << r.err;
+  rows = Lines(r.out);
+  ASSERT_EQ(rows.size(), 16u);
+  std::set<std::string> names, expected;
+  for (const char* a : {"尘", "埃", "画", "中"})
+    for (const char* b : {"尘", "埃", "画", "中"}) expected.insert(std::string("王") + a + b);
+  for (const auto& row : rows) names.insert(row.substr(row.find('\t') + 1, row.find('\t', row.find('\t') + 1) - row.find('\t') - 1));
+  EXPECT_EQ(names, expected);
+}
+
+// poem TITLE --poet NAME: that poet's poem, found in whichever dynasty he
+// is listed; the title alone keeps finding the first poem containing it.
+TEST(RemoteCliTitles, APoemOfAPoet) {
+  TempFolder folder;
+  heduo::test::WriteTitleClashPackage(folder.Path() / "package");
+  ServerProcess server(heduo::test::ImportPackage(folder.Path()));
+  ASSERT_FALSE(server.Address().empty());
+  const std::string opts = "--data-dir '" + folder.Path().string() + "/d' --service " + server.Address();
+  const struct {
+    std::string args, out;
+    int status;
+  } cases[] = {
+      {" poem 送友人 --poet 李白", "青山横北郭，白水绕东城。\n此地一为别，孤蓬万里征。\n", 0},
+      {" poem --poet 李白 送友人 --dynasty 唐", "青山横北郭，白水绕东城。\n此地一为别，孤蓬万里征。\n", 0},
+      {" poem 送友人 --poet 李白 --dynasty 7", "", 0},
+      {" poem 送友人 --poet 王维", "", 0},
+      {" poem 送友人", "流莺拂绣羽，二月上林期。\n", 0},
+      {" poem 送友人 --dynasty 6", "", 2},  // a dynasty without a poet
+      {" poem 送友人 --poet", "", 2},
+      {" poem 送友人 --poet 李白 --dynasty 15", "", 2},
+      {" poem 送友人 静夜思", "", 2},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(opts + c.args, folder);
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
 }
 
 TEST_F(RemoteCli, AStatementTooLongIsNotSent) {

@@ -1,8 +1,12 @@
 // Poetry names: pools, candidates and the compact detailed rows.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/char_tables.h"
 #include "engine/text_ops.h"
+#include "engine/random.h"
+#include "generate/classic.h"
 #include "generate/poetry_names.h"
 #include "support/test_support.h"
 
@@ -31,33 +35,22 @@ std::string ByElement(const char* utf8Text) {
   return out;
 }
 
-TEST(PoetryNames, TheExampleGives25ThenRepeats100) {
+TEST(PoetryNames, TheExampleGives25AndAgainTheSame25) {
   generate::ElementPools pools;
   const auto first = PreparePoetryRun(G("床前明月光"), G("王"), pools);
   EXPECT_EQ(U(pools.Text(engine::Element::Metal)), "前");
   EXPECT_EQ(U(pools.Text(engine::Element::Wood)), "床月");
-  EXPECT_EQ(U(PoetryCandidateChars(pools)), "前床月明光");
   ASSERT_EQ(first.size(), 25u);
   const auto names = Utf8(first);
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6),
             (std::vector<std::string>{"王前前", "王前床", "王前月", "王前明", "王前光", "王床前"}));
   EXPECT_EQ(names.back(), "王光光");
 
-  // The second click appends the same characters to each pool again.
+  // The second click appends the poem to the pools again (the classic mode
+  // draws from them), but the run takes the poem's characters only once.
   const auto second = PreparePoetryRun(G("床前明月光"), G("王"), pools);
-  std::string expected;
-  for (auto e : {engine::Element::Metal, engine::Element::Wood, engine::Element::Water, engine::Element::Fire,
-                 engine::Element::Earth}) {
-    std::string once;
-    for (const auto& c : engine::SplitChars(G("床前明月光")))
-      if (engine::ElementOf(c) == engine::ElementName(e)) once += U(c);
-    expected += once + once;
-  }
-  EXPECT_EQ(U(PoetryCandidateChars(pools)), expected);
-  ASSERT_EQ(second.size(), 100u);
-  EXPECT_EQ(U(second[0]), "王前前");
-  EXPECT_EQ(U(second[1]), "王前前");  // repeats
-  EXPECT_EQ(U(second[99]), "王光光");
+  EXPECT_EQ(U(pools.Text(engine::Element::Wood)), "床月床月");
+  EXPECT_EQ(Utf8(second), names);
 }
 
 TEST(PoetryNames, CharactersPerRunAndWhatIsDropped) {
@@ -67,23 +60,56 @@ TEST(PoetryNames, CharactersPerRunAndWhatIsDropped) {
   const auto names = PreparePoetryRun(G("明月，明月。\r\n abc？!"), G("欧阳"), pools);
   const std::string chars = ByElement("明月");
   ASSERT_EQ(chars.size(), 6u);
-  EXPECT_EQ(U(PoetryCandidateChars(pools)), chars);
   const std::string a = chars.substr(0, 3), b = chars.substr(3);
   EXPECT_EQ(Utf8(names), (std::vector<std::string>{"欧阳" + a + a, "欧阳" + a + b, "欧阳" + b + a, "欧阳" + b + b}));
-  // Nothing with an element: the run uses what the pools already hold.
-  EXPECT_EQ(PreparePoetryRun(G("，。abc"), G("王"), pools).size(), 4u);
-  generate::ElementPools empty;
-  EXPECT_TRUE(PreparePoetryRun(G("，。abc"), G("王"), empty).empty());
+  // Nothing with an element: nothing to pair, whatever the pools hold.
+  EXPECT_TRUE(PreparePoetryRun(G("，。abc"), G("王"), pools).empty());
 }
 
-TEST(PoetryNames, PoolsFilledElsewhereJoinTheRun) {
-  generate::ElementPools pools;
-  // Characters a classic click put into the pools, with the separators that
-  // are cleaned out of the candidate characters.
-  pools.Append(engine::Element::Earth, G("坤，  安"));
-  pools.Append(engine::Element::Metal, G("铭。"));
-  EXPECT_EQ(U(PoetryCandidateChars(pools)), "铭坤安");
-  EXPECT_EQ(PreparePoetryRun(G("光"), G("李"), pools).size(), 16u);
+// Marks go as whole characters: the bytes of 埃画 (B0A3 BBAD) hold those of
+// "；" (A3BB) across the two characters, which must not be taken for it.
+TEST(PoetryNames, CandidateCharactersLoseMarksAsWholeCharacters) {
+  const struct {
+    const char* appended;
+    const char* kept;
+  } cases[] = {
+      {"尘埃画中", "尘埃画中"},
+      {"埃画", "埃画"},
+      {"尘，埃。画；中？", "尘埃画中"},
+      {"尘 埃\r\n画<中>!?", "尘埃画中"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U(PoetryCandidateChars(G(c.appended))), c.kept) << c.appended;
+}
+
+// Whatever the pools held before (a classic run restricted to elements
+// fills them from the sex pool, another poem adds its characters), a run
+// pairs the poem's own characters: 尘埃画中 gives each ordered pair of its
+// four characters once, 16 names, and nothing else.
+TEST(PoetryNames, ARunPairsOnlyThePoemsOwnCharacters) {
+  const std::vector<std::string> poem = {"尘", "埃", "画", "中"};
+  std::set<std::string> pairs;
+  for (const auto& a : poem)
+    for (const auto& b : poem) pairs.insert("王" + a + b);
+
+  for (const bool classicFirst : {false, true}) {
+    generate::ElementPools pools;
+    if (classicFirst) {
+      engine::random::Seed(14);
+      generate::SeenNames seen;
+      ClassicOptions o;
+      o.restrictSecond = true;
+      o.secondElement = engine::Element::Earth;  // the pool of 尘 and 埃
+      o.restrictThird = true;
+      o.thirdElement = engine::Element::Water;
+      for (int i = 0; i < 50; ++i) ClassicTick(o, G("王"), pools, seen);
+      ASSERT_GT(pools.Text(engine::Element::Earth).size(), 20u);
+      PreparePoetryRun(G("君不见黄河之水天上来，奔流到海不复回。"), G("王"), pools);
+    }
+    const auto names = Utf8(PreparePoetryRun(G("尘埃画中"), G("王"), pools));
+    ASSERT_EQ(names.size(), 16u) << classicFirst;
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), pairs) << classicFirst;
+  }
 }
 
 TEST(PoetryNames, CompactRowsKeepEveryCell) {

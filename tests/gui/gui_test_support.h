@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "app/process_state.h"
@@ -14,6 +17,23 @@
 #include "gui/main_window.h"
 
 namespace heduo::test {
+
+// Counts ticks of a 10 ms timer on the GUI thread: the window is responsive
+// while the count goes up and no two ticks lie far apart.
+struct Heartbeat {
+  Heartbeat() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      ++ticks;
+      longestGapMs = std::max(longestGapMs, sinceLast.restart());
+    });
+    sinceLast.start();
+    timer.start(10);
+  }
+  QTimer timer;
+  QElapsedTimer sinceLast;
+  int ticks = 0;
+  qint64 longestGapMs = 0;
+};
 
 // Records every message and answers questions with `answer`.
 class RecordingDialogs : public gui::Dialogs {

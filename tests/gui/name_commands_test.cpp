@@ -879,7 +879,10 @@ class NameCommandsTest : public QObject {
     const QString file = dir_->path() + "/自选.txt";
     { std::ofstream(file.toStdString()) << std::string(3000, 'x'); }  // replaced whole
     chooser_.answer = file;
+    QSignalSpy exported(&commands(), &gui::NameCommands::pickedExported);
     QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QVERIFY(exported.wait(10000));  // written on a worker
+    QCOMPARE(exported.at(0).at(0).toBool(), true);
     QCOMPARE(chooser_.calls, 1);
     QCOMPARE(chooser_.lastSuffix, QString("txt"));
     QVERIFY(chooser_.lastFilter.contains("*.txt"));
@@ -897,7 +900,10 @@ class NameCommandsTest : public QObject {
   void aFailedExportSaysWhy() {
     openWindow();
     chooser_.answer = dir_->path() + "/no-such-folder/自选.txt";
+    QSignalSpy exported(&commands(), &gui::NameCommands::pickedExported);
     QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QVERIFY(exported.wait(10000));
+    QCOMPARE(exported.at(0).at(0).toBool(), false);
     QCOMPARE(messages().size(), 1);
     QVERIFY2(messages().front().startsWith("导出失败"), qPrintable(messages().front()));
     QVERIFY2(messages().front().contains("文件夹不存在"), qPrintable(messages().front()));

@@ -41,6 +41,7 @@ namespace {
 
 using namespace heduo;
 using test::CannedServer;
+using test::Heartbeat;
 using Page = CannedServer::Page;
 
 std::string G(const char* utf8) { return gbk::Lit(utf8); }
@@ -51,23 +52,6 @@ services::LookupSettings settingsFor(const std::string& host, int timeoutSeconds
   s.timeoutSeconds = timeoutSeconds;
   return s;
 }
-
-// Counts ticks of a 10 ms timer on the GUI thread: the window is responsive
-// while the count goes up and no two ticks lie far apart.
-struct Heartbeat {
-  Heartbeat() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      ++ticks;
-      longestGapMs = std::max(longestGapMs, sinceLast.restart());
-    });
-    sinceLast.start();
-    timer.start(10);
-  }
-  QTimer timer;
-  QElapsedTimer sinceLast;
-  int ticks = 0;
-  qint64 longestGapMs = 0;
-};
 
 // A clock and a computer that the fun-tools page's lunar clock never uses
 // here (the page is built, not chosen).

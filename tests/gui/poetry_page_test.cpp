@@ -7,11 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <fstream>
 
@@ -143,11 +145,14 @@ class PoetryPageTest : public QObject {
     page.openTitle(2);
     QVERIFY(loaded.wait(10000));
     QCOMPARE(page.poemBox()->toPlainText(), QString("兰陵美酒郁金香，玉碗盛来琥珀光。"));
-    // Another dynasty: its poets replace the list, the titles stay.
+    // Another dynasty: its poets replace the list; the titles and the poem
+    // of the one before go.
     page.loadDynasty(9);
+    QCOMPARE(page.titlesModel()->rowCount(), 0);
+    QVERIFY(page.poemBox()->toPlainText().isEmpty());
     QVERIFY(loaded.wait(10000));
     QCOMPARE(page.poetsModel()->rowCount(), 0);
-    QCOMPARE(page.titlesModel()->rowCount(), 3);
+    QCOMPARE(page.titlesModel()->rowCount(), 0);
     QCOMPARE(loaded.count(), 4);
 
     page.poemBox()->setPlainText("床前明月光");
@@ -158,23 +163,27 @@ class PoetryPageTest : public QObject {
     QCOMPARE(page.rowModel()->rowCount(), 25);
     QCOMPARE(page.progressBar()->value(), 25);
     QCOMPARE(page.rowModel()->data(page.rowModel()->index(0, 1), Qt::DisplayRole).toString(), QString("王前前"));
+    // Again: the poem's own characters, the same 25 names.
     QVERIFY(page.generate(gbk::Lit("王"), pools));
     QVERIFY(finished.wait(10000));
-    QCOMPARE(page.rowModel()->rowCount(), 100);
-    QCOMPARE(page.progressBar()->value(), 100);
+    QCOMPARE(page.rowModel()->rowCount(), 25);
+    QCOMPARE(page.rowModel()->data(page.rowModel()->index(24, 1), Qt::DisplayRole).toString(), QString("王光光"));
     page.poemBox()->clear();
     QVERIFY(!page.generate(gbk::Lit("王"), pools));  // an empty poem box does nothing
-    QCOMPARE(page.rowModel()->rowCount(), 100);
+    QCOMPARE(page.rowModel()->rowCount(), 25);
 
     const auto xlsx = folder_.Path() / "poetry.xlsx";
+    QSignalSpy exported(&page, &gui::PoetryPage::exportFinished);
     QVERIFY(page.exportTo(QString::fromStdString(xlsx.string())));
+    QVERIFY(exported.wait(10000));
+    QCOMPARE(exported.at(0).at(0).toBool(), true);
+    QCOMPARE(dialogs.messages, QStringList{"信息：|已导出 25 个名字。"});
+    dialogs.messages.clear();
     const std::string sheet = member(xlsx, "xl/worksheets/sheet1.xml");
-    QVERIFY(sheet.find("<c r=\"A1\" s=\"1\" t=\"s\">") != std::string::npos);
-    QVERIFY(sheet.find("<c r=\"H101\" s=\"1\" t=\"s\">") != std::string::npos);
-    QVERIFY(sheet.find("<c r=\"A102\"") == std::string::npos);
-    const std::string strings = member(xlsx, "xl/sharedStrings.xml");
-    QVERIFY(strings.find("<t>序号</t>") != std::string::npos);
-    QVERIFY(strings.find("<t>王光光</t>") != std::string::npos);
+    QVERIFY(sheet.find("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>序号</t>") != std::string::npos);
+    QVERIFY(sheet.find("<c r=\"H26\" s=\"1\" t=\"inlineStr\">") != std::string::npos);
+    QVERIFY(sheet.find("<c r=\"A27\"") == std::string::npos);
+    QVERIFY(sheet.find("<t>王光光</t>") != std::string::npos);
 
     const auto pdf = folder_.Path() / "poetry.pdf";
     QPrinter printer;
@@ -186,6 +195,64 @@ class PoetryPageTest : public QObject {
     in.read(head.data(), 5);
     QCOMPARE(QString::fromStdString(head), QString("%PDF-"));
     QVERIFY(std::filesystem::file_size(pdf) > 1000);
+  }
+
+  // 6.唐 → 李白 → 送友人 by single clicks, through the search boxes: the
+  // rows shown are filtered, the rows opened are those clicked, and the poem
+  // is 李白's, not the first title containing 送友人 (刘孝孙's).
+  void singleClicksAndSearchBoxesOpenThePoetsOwnPoem() {
+    test::TempFolder folder;
+    test::WriteTitleClashPackage(folder.Path() / "package");
+    test::LocalService local(test::ImportPackage(folder.Path()));
+    RecordingDialogs dialogs;
+    gui::ServiceLink link(local.Settings(), dialogs);
+    gui::PoetryPage page(link, dialogs);
+    page.resize(900, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy loaded(&page, &gui::PoetryPage::loadFinished);
+    const auto click = [](QTreeView* view, int row) {
+      const QModelIndex index = view->model()->index(row, 1);
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    };
+    // Typed key by key (QTest::keyClicks takes only ASCII).
+    const auto type = [](QLineEdit* box, const QString& text) {
+      for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    const auto shown = [](QTreeView* view) {
+      QStringList texts;
+      for (int r = 0; r < view->model()->rowCount(); ++r) texts << view->model()->index(r, 1).data().toString();
+      return texts;
+    };
+    page.findChild<QPushButton*>("超级按钮_唐")->click();
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(shown(page.poetsView()), (QStringList{"刘孝孙", "李白", "杜甫"}));
+
+    type(page.poetSearch(), "李");
+    QCOMPARE(shown(page.poetsView()), QStringList{"李白"});
+    click(page.poetsView(), 0);  // one click, on the second poet of the list
+    QVERIFY(page.loading());
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(shown(page.titlesView()), (QStringList{"送友人入蜀", "送友人", "静夜思"}));
+
+    type(page.titleSearch(), "送友人");
+    QCOMPARE(page.titleSearch()->text(), QString("送友人"));
+    QCOMPARE(shown(page.titlesView()), (QStringList{"送友人入蜀", "送友人"}));
+    click(page.titlesView(), 1);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(page.poemBox()->toPlainText(), QString("青山横北郭，白水绕东城。\n此地一为别，孤蓬万里征。"));
+    page.titleSearch()->clear();
+    QCOMPARE(page.titlesView()->model()->rowCount(), 3);
+    type(page.titleSearch(), "秋");
+    QCOMPARE(page.titlesView()->model()->rowCount(), 0);
+
+    // Another dynasty: the titles and the poem go at once.
+    page.findChild<QPushButton*>("超级按钮_宋")->click();
+    QCOMPARE(page.titlesModel()->rowCount(), 0);
+    QVERIFY(page.poemBox()->toPlainText().isEmpty());
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(page.poetsModel()->rowCount(), 0);
+    QVERIFY(dialogs.messages.isEmpty());
   }
 
   // A load shows the progress window and hides the window of the page while

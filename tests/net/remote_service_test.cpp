@@ -85,6 +85,38 @@ TEST_F(RemoteService, BrowsesTheCollectionInOrder) {
   EXPECT_EQ(U(services::LoadPoem(s, "", "")), "关关雎鸠，在河之洲。\r\n");
 }
 
+// 6.唐 → 李白 → 送友人 is 李白's poem, although 刘孝孙's 赋得春莺送友人 and
+// 李白's own 送友人入蜀 come first in the collection.
+TEST(RemoteServiceTitles, APoemIsLookedUpWithinItsPoet) {
+  test::TempFolder folder;
+  test::WriteTitleClashPackage(folder.Path() / "package");
+  test::LocalService local(test::ImportPackage(folder.Path()));
+  net::RemoteDataService s(local.Settings());
+  const auto poets = services::LoadPoets(s, "6");
+  ASSERT_EQ(poets.size(), 3u);
+  ASSERT_EQ(U(poets[1].name), "李白");
+  const GbkText libai = poets[1].id;
+  const std::string sendOff = "青山横北郭，白水绕东城。\r\n此地一为别，孤蓬万里征。\r\n";
+  const struct {
+    const char* title;
+    std::string poem;
+  } cases[] = {
+      {"送友人", sendOff},
+      {"送友", "见说蚕丛路，崎岖不易行。\r\n"},  // no such title: the first containing it
+      {"春莺", ""},                                 // another poet's
+      {"春望", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(U(services::LoadPoetPoem(s, "6", libai, G(c.title), "")), c.poem) << c.title;
+    EXPECT_EQ(U(services::FindPoetPoem(s, G("李白"), G(c.title), "")), c.poem) << c.title;
+  }
+  EXPECT_EQ(U(services::FindPoetPoem(s, G("李白"), G("送友人"), "", "6")), sendOff);
+  EXPECT_EQ(U(services::FindPoetPoem(s, G("李白"), G("送友人"), "", "7")), "");
+  EXPECT_EQ(U(services::FindPoetPoem(s, G("王维"), G("送友人"), "")), "");
+  // The title alone still finds the first poem containing it.
+  EXPECT_EQ(U(services::LoadPoem(s, G("送友人"), "")), "流莺拂绣羽，二月上林期。\r\n");
+}
+
 TEST_F(RemoteService, ATitleWithAQuoteIsOneValue) {
   test::LocalService local(db_);
   net::RemoteDataService s(local.Settings());

@@ -37,31 +37,110 @@ ServiceQuery TitleQuery(const std::string& column, const std::string& utf8Text) 
   return {Table::Poem, column, Condition::TitleContains, 0, 0, G(utf8Text)};
 }
 
-TEST(PoemDatabase, EveryStatementShapeSearchesAnIndex) {
-  test::TempFolder folder;
-  const auto db = test::BuildFixtureCollection(folder.Path());
+// A copy of a collection without the index of the poets' titles, as the
+// import tool made collections before it came.
+std::filesystem::path WithoutPoetTitleIndex(const std::filesystem::path& db) {
+  const auto old = db.parent_path() / "old.db";
+  std::filesystem::copy_file(db, old, std::filesystem::copy_options::overwrite_existing);
+  sqlite3* h = nullptr;
+  sqlite3_open(old.c_str(), &h);
+  EXPECT_EQ(sqlite3_exec(h, "DROP INDEX poem_poet_title", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(h);
+  return old;
+}
+
+// Checks the query plan of every statement shape the server answers on
+// the collection; answers how many shapes there are.
+int CheckEveryShapeSearches(const std::filesystem::path& db, bool poetTitleIndex) {
   const std::pair<Table, std::vector<const char*>> tables[] = {
       {Table::Zuo, {"zuo", "z_id", "n_id"}},
       {Table::Poem, {"title", "content", "id1", "id2"}},
       {Table::Sys, {"gongneng", "zhuangtai"}},
   };
+  const Condition conditions[] = {Condition::Dynasty,      Condition::DynastyAndPoet, Condition::PoetAndTitle,
+                                  Condition::PoetAndTitleContains, Condition::TitleContains, Condition::Setting};
   int shapes = 0;
   for (const auto& [table, columns] : tables)
     for (const char* name : columns)
-      for (const Condition condition :
-           {Condition::Dynasty, Condition::DynastyAndPoet, Condition::TitleContains, Condition::Setting}) {
+      for (const Condition condition : conditions) {
         ServiceQuery q{table, name, condition, 6, 0, ""};
         if (condition == Condition::DynastyAndPoet) q.b = 1;
+        if (condition == Condition::PoetAndTitle || condition == Condition::PoetAndTitleContains)
+          q = {table, name, condition, 6, 1, G("静夜思")};
         if (condition == Condition::TitleContains || condition == Condition::Setting) q = {table, name, condition, 0, 0, G("静夜思")};
         if (ParseStatement(StatementOf(q)) != q) continue;  // a shape the server does not answer
         ++shapes;
-        for (const std::string& sql : PoemDatabase::StatementsOf(q))
+        for (const std::string& sql : PoemDatabase::StatementsOf(q, poetTitleIndex))
           for (const std::string& step : Column(db, "EXPLAIN QUERY PLAN " + sql, {}, 3)) {
             EXPECT_EQ(step.rfind("SEARCH ", 0), 0u) << sql << ": " << step;
             EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << sql << ": " << step;
+            // The title of a poet is one search of the index of both.
+            if (condition == Condition::PoetAndTitle && poetTitleIndex) {
+              EXPECT_NE(step.find("poem_poet_title (id1=? AND id2=? AND title=?)"), std::string::npos) << step;
+            }
           }
       }
-  EXPECT_EQ(shapes, 3 + 4 * 2 + 2);
+  return shapes;
+}
+
+// Also on a collection made before the index of the poets' titles came,
+// which is still served.
+TEST(PoemDatabase, EveryStatementShapeSearchesAnIndex) {
+  test::TempFolder folder;
+  const auto built = test::BuildFixtureCollection(folder.Path());
+  for (const bool poetTitleIndex : {true, false}) {
+    const auto db = poetTitleIndex ? built : WithoutPoetTitleIndex(built);
+    EXPECT_EQ(CheckEveryShapeSearches(db, poetTitleIndex), 3 + 4 * 4 + 2);
+    PoemDatabase database;
+    ASSERT_TRUE(database.Open(db)) << database.Error();
+    EXPECT_EQ(database.HasPoetTitleIndex(), poetTitleIndex);
+  }
+}
+
+// A title of a poet is looked up among that poet's poems only: the title as
+// it is first, then titles containing it, each in the collection's order;
+// a collection without the index of the poets' titles answers the same.
+TEST(PoemDatabase, ATitleOfAPoetIsThatPoetsOwn) {
+  test::TempFolder folder;
+  test::WriteTitleClashPackage(folder.Path() / "package");
+  const auto built = test::ImportPackage(folder.Path());
+  const auto old = WithoutPoetTitleIndex(built);
+  const auto libai = Column(built, "SELECT z_id FROM zuo WHERE zuo = ?1", "李白");
+  ASSERT_EQ(libai.size(), 1u);
+  const long long poet = std::stoll(libai[0]);
+  struct Case {
+    Condition condition;
+    const char* text;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {Condition::PoetAndTitle, "送友人", {"送友人"}},
+      {Condition::PoetAndTitle, "送友", {}},
+      {Condition::PoetAndTitle, "春望", {}},  // 杜甫's
+      {Condition::PoetAndTitleContains, "送友人", {"送友人入蜀", "送友人"}},
+      {Condition::PoetAndTitleContains, "春莺", {}},  // 刘孝孙's
+      {Condition::PoetAndTitleContains, "", {"送友人入蜀", "送友人", "静夜思"}},
+      // The title alone: every poet's.
+      {Condition::TitleContains, "送友人", {"赋得春莺送友人", "送友人入蜀", "送友人"}},
+  };
+  for (const auto& db : {built, old}) {
+    PoemDatabase database;
+    ASSERT_TRUE(database.Open(db)) << database.Error();
+    for (const auto& c : cases) {
+      const bool ofPoet = c.condition != Condition::TitleContains;
+      std::vector<std::string> titles;
+      ASSERT_TRUE(database.Run({Table::Poem, "title", c.condition, ofPoet ? 6 : 0, ofPoet ? poet : 0, G(c.text)},
+                               titles));
+      EXPECT_EQ(titles, c.titles) << c.text << " " << db;
+    }
+    std::vector<std::string> content;
+    ASSERT_TRUE(database.Run({Table::Poem, "content", Condition::PoetAndTitle, 6, poet, G("送友人")}, content));
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_EQ(content[0].rfind("青山横北郭", 0), 0u) << content[0];
+    // Another dynasty's poet of that number has none of them.
+    ASSERT_TRUE(database.Run({Table::Poem, "title", Condition::PoetAndTitle, 7, poet, G("送友人")}, content));
+    EXPECT_TRUE(content.empty());
+  }
 }
 
 TEST(PoemDatabase, ACollectionWithoutTheIndexesIsRefused) {

@@ -27,6 +27,16 @@ void WriteFixturePackage(const std::filesystem::path& root) {
   "content": [{"chapter": "雜詩", "author": "無名氏", "paragraphs": ["近寒食雨草萋萋。"]}]}]})json");
 }
 
+void WriteTitleClashPackage(const std::filesystem::path& root) {
+  WriteFile(root / "dist" / "quantangshi" / "poet.tang.0.json", R"json([
+  {"author": "刘孝孙", "title": "赋得春莺送友人", "paragraphs": ["流莺拂绣羽，二月上林期。"]},
+  {"author": "李白", "title": "送友人入蜀", "paragraphs": ["见说蚕丛路，崎岖不易行。"]},
+  {"author": "李白", "title": "送友人", "paragraphs": ["青山横北郭，白水绕东城。", "此地一为别，孤蓬万里征。"]},
+  {"author": "杜甫", "title": "春望", "paragraphs": ["国破山河在，城春草木深。"]},
+  {"author": "李白", "title": "静夜思", "paragraphs": ["床前明月光，疑是地上霜。"]}
+])json");
+}
+
 void WriteClassicsPackage(const std::filesystem::path& root) {
   const auto dist = root / "dist";
   WriteFile(dist / "shijing" / "shijing.json", R"json([

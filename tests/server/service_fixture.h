@@ -38,6 +38,12 @@ void WriteFixturePackage(const std::filesystem::path& root);
 // 苏轼), in simplified characters.
 void WriteClassicsPackage(const std::filesystem::path& root);
 
+// A package whose titles overlap: dynasty 6 (唐) has, in this order, 刘孝孙
+// (赋得春莺送友人), 李白 (送友人入蜀, 送友人, 静夜思) and 杜甫 (春望), so
+// that the first title containing 送友人 is neither 李白's nor his
+// 送友人 itself.
+void WriteTitleClashPackage(const std::filesystem::path& root);
+
 // Imports the package in folder/package into folder/poems.db with the
 // import tool.
 inline std::filesystem::path ImportPackage(const std::filesystem::path& folder) {

@@ -25,6 +25,14 @@ TEST(StatementParser, TheClientsShapes) {
        {Table::Poem, "title", Condition::DynastyAndPoet, 6, 13, ""}},
       {net::BuildStatement("poem", "content", services::TitleCondition(G("静夜思"))),
        {Table::Poem, "content", Condition::TitleContains, 0, 0, G("静夜思")}},
+      {net::BuildStatement("poem", "content", services::PoetTitleCondition("6", "117", G("送友人"))),
+       {Table::Poem, "content", Condition::PoetAndTitle, 6, 117, G("送友人")}},
+      {net::BuildStatement("poem", "content", services::PoetTitleCondition("6", "117", G("客中作'其二"))),
+       {Table::Poem, "content", Condition::PoetAndTitle, 6, 117, G("客中作'其二")}},
+      {net::BuildStatement("poem", "content", services::PoetTitleContainsCondition("6", "117", G("送友人"))),
+       {Table::Poem, "content", Condition::PoetAndTitleContains, 6, 117, G("送友人")}},
+      {"SELECT title FROM poem WHERE id1=7 AND id2=8 AND TITLE = ''",
+       {Table::Poem, "title", Condition::PoetAndTitle, 7, 8, ""}},
       {net::BuildStatement("poem", "content", services::TitleCondition(G("客中作'其二"))),
        {Table::Poem, "content", Condition::TitleContains, 0, 0, G("客中作'其二")}},
       {net::BuildStatement("poem", "content", services::TitleCondition("")),
@@ -68,6 +76,13 @@ TEST(StatementParser, EveryOtherShapeIsRefused) {
       "select title from poem where id1= 6 and  id2= ",             // no poet: nothing after "id2= "
       "select title from poem where id1=6 and id2=13 and 1=1",
       "select title from poem where id2=13 and id1=6",
+      "select title from poem where id1=6 and id2=13 and title",              // a title without a condition
+      "select title from poem where id1=6 and id2=13 and title=5",
+      "select title from poem where id1=6 and id2=13 and title='a' and 1=1",
+      "select title from poem where id1=6 and id2=13 and title like 'a%'",
+      "select title from poem where id1=6 and id2=13 and content='a'",
+      "select title from poem where id1=6 and id2=13 and",
+      "select title from poem where title='a' and id1=6 and id2=13",
       "select content from poem where title like 'abc'",             // not a containment pattern
       "select content from poem where title like '%abc%' escape 'x'",
       "select content from poem where title like '%abc",            // open literal
@@ -93,7 +108,8 @@ bool ShapeIsValid(const ServiceQuery& q) {
     case Table::Zuo:
       return q.condition == Condition::Dynasty && (q.column == "zuo" || q.column == "z_id" || q.column == "n_id");
     case Table::Poem:
-      return (q.condition == Condition::DynastyAndPoet || q.condition == Condition::TitleContains) &&
+      return (q.condition == Condition::DynastyAndPoet || q.condition == Condition::PoetAndTitle ||
+              q.condition == Condition::PoetAndTitleContains || q.condition == Condition::TitleContains) &&
              (q.column == "title" || q.column == "content" || q.column == "id1" || q.column == "id2");
     case Table::Sys:
       return q.condition == Condition::Setting && (q.column == "gongneng" || q.column == "zhuangtai");
@@ -110,6 +126,8 @@ TEST(StatementParser, Fuzz) {
       net::BuildStatement("poem", "title", "id1= 6 and  id2= 13"),
       net::BuildStatement("poem", "content", services::TitleCondition(G("客中作'其二"))),
       net::BuildStatement("sys", "zhuangtai", "gongneng='gonggao4'"),
+      net::BuildStatement("poem", "content", services::PoetTitleCondition("6", "13", G("客中作'其二"))),
+      net::BuildStatement("poem", "content", services::PoetTitleContainsCondition("6", "13", G("送友"))),
   };
   const std::string alphabet = "'%=*;-/() _,.\"\\\x01\x7f\xa1\xd6\xd0selctfromwhrnaiduk0123456789";
   std::mt19937 rng(20261213);

@@ -174,7 +174,7 @@ std::optional<ServiceQuery> ParseStatement(std::string_view statement) {
         if (!r.Word("like") || !(pattern = r.Next(Kind::String))) return std::nullopt;
         const std::string& p = pattern->text;
         if (p.size() < 2 || p.front() != '%' || p.back() != '%') return std::nullopt;
-        q.text = p.substr(1, p.size() - 2);
+        q.text = GbkText(p.substr(1, p.size() - 2));
         q.condition = Condition::TitleContains;
       } else {
         return std::nullopt;
@@ -183,7 +183,7 @@ std::optional<ServiceQuery> ParseStatement(std::string_view statement) {
     case Table::Sys: {
       const Token* value = nullptr;
       if (!r.Word("gongneng") || !r.Equals() || !(value = r.Next(Kind::String))) return std::nullopt;
-      q.text = value->text;
+      q.text = GbkText(value->text);
       q.condition = Condition::Setting;
       break;
     }
@@ -221,7 +221,7 @@ GbkText StatementOf(const ServiceQuery& q) {
       s += "gongneng=" + quoted(q.text);
       break;
   }
-  return s;
+  return GbkText(std::move(s));
 }
 
 }  // namespace heduo::server

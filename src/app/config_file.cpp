@@ -20,7 +20,7 @@ const std::vector<Entry>& Defaults() {
       // The data service started by ./scripts/run on this computer.
       {std::string(config::kService), std::string(config::kServiceAddress), "http://127.0.0.1:8731/soft/shujuku/"},
       {std::string(config::kService), std::string(config::kServiceScript), "ruvaksoftdata.asp"},
-      {std::string(config::kService), std::string(config::kServiceKeys), std::string(net::kDefaultKeyList)},
+      {std::string(config::kService), std::string(config::kServiceKeys), GbkText(net::kDefaultKeyList)},
       {std::string(config::kService), std::string(config::kServiceTimeout), "90"},
       {std::string(config::kService), std::string(config::kServiceLinkHost), "www.heduo.invalid"},
       {std::string(config::kService), std::string(config::kMaxReplyMiB), "16"},

@@ -121,12 +121,12 @@ class Reader {
 };
 
 // "like '%TEXT%'": the text between the two percent signs.
-bool ContainsPattern(Reader& r, std::string& text) {
+bool ContainsPattern(Reader& r, GbkText& text) {
   const Token* pattern = nullptr;
   if (!r.Word("like") || !(pattern = r.Next(Kind::String))) return false;
   const std::string& p = pattern->text;
   if (p.size() < 2 || p.front() != '%' || p.back() != '%') return false;
-  text = p.substr(1, p.size() - 2);
+  text = GbkText(p.substr(1, p.size() - 2));
   return true;
 }
 
@@ -184,7 +184,7 @@ std::optional<ServiceQuery> ParseStatement(std::string_view statement) {
           if (r.Equals()) {
             const Token* value = r.Next(Kind::String);
             if (!value) return std::nullopt;
-            q.text = value->text;
+            q.text = GbkText(value->text);
             q.condition = Condition::PoetAndTitle;
           } else if (!ContainsPattern(r, q.text)) {
             return std::nullopt;
@@ -202,7 +202,7 @@ std::optional<ServiceQuery> ParseStatement(std::string_view statement) {
     case Table::Sys: {
       const Token* value = nullptr;
       if (!r.Word("gongneng") || !r.Equals() || !(value = r.Next(Kind::String))) return std::nullopt;
-      q.text = value->text;
+      q.text = GbkText(value->text);
       q.condition = Condition::Setting;
       break;
     }
@@ -247,7 +247,7 @@ GbkText StatementOf(const ServiceQuery& q) {
       s += "gongneng=" + quoted(q.text);
       break;
   }
-  return s;
+  return GbkText(std::move(s));
 }
 
 }  // namespace heduo::server

@@ -56,9 +56,9 @@ GbkText NumberLuckPage(std::string_view body) {
     const int n = rest == 0 ? 80 : rest;
     const NumberReading& reading = ReadingOfNumber(n);
     number = "<span class=\"red\">" + Shown(digits, 40) + "</span>" + L("（") + kindName + L("）");
-    luck = t.Field("method", "rule") + "\r\n" + (digits.size() > 4 ? L("末四位") : L("全部数字")) + lastFour +
-           L("除以80余") + std::to_string(rest) + (rest == 0 ? L("，按80计") : GbkText()) + L("，得数理") +
-           std::to_string(n) + L("：<font color=blue><strong>") + reading.luck + L("</strong></font>") + "\r\n" +
+    luck = t.Field("method", "rule") + "\r\n" + (digits.size() > 4 ? L("末四位") : L("全部数字")) + GbkText(lastFour) +
+           L("除以80余") + gbk::Number(rest) + (rest == 0 ? L("，按80计") : GbkText()) + L("，得数理") +
+           gbk::Number(n) + L("：<font color=blue><strong>") + reading.luck + L("</strong></font>") + "\r\n" +
            engine::NumberMeaning(n) + "\r\n" + reading.meaning + reading.explanation;
     personality = t.Field("personality", reading.luck);
     if (std::string_view(kind) == "mobile" && digits.size() != 11) personality += "\r\n" + t.Field("method", "mobile");

@@ -50,7 +50,7 @@ GbkText NameTestPage(std::string_view body) {
     auto elementOf = [](const GbkText& talent) -> const GbkText& {
       return engine::ElementOfNumber(static_cast<long long>(engine::LeadingNumber(talent)));
     };
-    text = name + L("的姓名测试</b></font><br>") + L("总评数理得分：") + std::to_string(score) + L("分 ") +
+    text = name + L("的姓名测试</b></font><br>") + L("总评数理得分：") + gbk::Number(score) + L("分 ") +
            t.Field("text", "score") + "<br>";
 
     text += L("<br><font color=green><b>一、字的笔画与五行</b></font><br>");
@@ -94,7 +94,7 @@ GbkText NameTestPage(std::string_view body) {
   text += "<br>" + t.Field("text", "note");
 
   GbkText page = L("<h1>姓名测试</h1>\n<span class=\"result\"><ul><br><font color=#CC3300><b>") + "\xA3\xA0\xA3\xA0" +
-                 text + "<br><br></ul>" + std::string(16, ' ') + "</span><center><span class=\"foot\">" +
+                 text + "<br><br></ul>" + GbkText(16, ' ') + "</span><center><span class=\"foot\">" +
                  L("禾朵起名") + "</span></center>\n";
   return Page(L("姓名测试"), page);
 }

@@ -64,7 +64,7 @@ GbkText ConstellationPage(std::string_view body) {
     const GbkText elements = t.Field("elements", signs[e1]->fields[0] + signs[e2]->fields[0]);
 
     result = signs[*a]->key + L("与") + signs[*b]->key + L("为") + aspectName + L("，配对指数") +
-             std::to_string(score) + L("分，") + WordForScore(t, "verdict", score);
+             gbk::Number(score) + L("分，") + WordForScore(t, "verdict", score);
     detail = L("你：") + signs[*a]->key + L("（") + me[0] + L("，") + me[1] + L("）<br>对方：") + signs[*b]->key +
              L("（") + partner[0] + L("，") + partner[1] + L("）");
     text = (aspect ? aspect->fields[2] : GbkText()) + "<br><br>" + elements + "<br><br>" + L("你是") +
@@ -115,7 +115,7 @@ GbkText BloodTypePage(std::string_view body) {
     const TextTable::Row* pair = t.Find("pair", types[lo]->key + "+" + types[hi]->key);
     const int score = pair ? Number(pair->fields[0]) : 0;
     who = L("你 ") + me->key + L("型 与 对方 ") + partner->key + L("型");
-    verdict = L("配对指数：") + std::to_string(score) + L("分（") + WordForScore(t, "verdict", score) + L("）");
+    verdict = L("配对指数：") + gbk::Number(score) + L("分（") + WordForScore(t, "verdict", score) + L("）");
     text = (pair ? pair->fields[1] : GbkText()) + "<br><br>" + me->fields[0] + "<br>";
     if (*a != *b) text += partner->fields[0];
   }
@@ -223,7 +223,7 @@ GbkText ZodiacPage(std::string_view body) {
     }
     if (details.empty()) details = L("无刑冲合害");
     headline = animals[*a]->key + L("&nbsp;与&nbsp;") + animals[*b]->key + L("：") + names + L("（") + details +
-               L("），配对指数") + std::to_string(score) + L("分，") + WordForScore(t, "level", score);
+               L("），配对指数") + gbk::Number(score) + L("分，") + WordForScore(t, "level", score);
     GbkText advice;
     for (const Relation& r : relations) {
       if (!r.row) continue;

@@ -132,7 +132,7 @@ void Article18(HtmlBody& body, const calendar::DateTime&) {
   std::vector<std::vector<std::string>> rows;
   for (int n = 2; n <= 31; ++n) {
     engine::FiveGrids grids;
-    grids.person = std::to_string(n);
+    grids.person = gbk::Number(n);
     const int talent = std::stoi(engine::TalentNumbers(grids)[1]);
     rows.push_back({std::to_string(n), std::to_string(talent), TalentElement(talent)});
   }

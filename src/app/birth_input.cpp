@@ -10,7 +10,7 @@ namespace {
 GbkText TwoDigits(int v) {
   std::string s = std::to_string(v);
   if (v >= 0 && v <= 9) s.insert(s.begin(), '0');
-  return s;
+  return GbkText(std::move(s));
 }
 
 std::vector<GbkText> Numbered(int from, int to, bool zeroLast) {
@@ -44,7 +44,7 @@ const GbkText& DateFieldKey(calendar::DateField f) {
 const std::vector<GbkText>& DateChoices(calendar::DateField f) {
   static const std::array<std::vector<GbkText>, calendar::kDateFieldCount> lists = [] {
     std::array<std::vector<GbkText>, calendar::kDateFieldCount> l;
-    for (int y = 1970; y <= 2060; ++y) l[0].push_back(std::to_string(y));
+    for (int y = 1970; y <= 2060; ++y) l[0].push_back(gbk::Number(y));
     l[1] = Numbered(1, 12, false);
     l[2] = Numbered(1, 31, false);
     l[3] = Numbered(1, 23, true);

@@ -19,7 +19,7 @@ struct Entry {
 // The defaults, grouped by section in the order they are written.
 const std::vector<Entry>& Defaults() {
   static const std::vector<Entry> all = [] {
-    const std::string local(ConfigFile::kLocalService);
+    const GbkText local(ConfigFile::kLocalService);
     const auto entry = [](std::string_view section, std::string_view key, GbkText value, bool host = false) {
       return Entry{std::string(section), std::string(key), std::move(value), host};
     };
@@ -28,7 +28,7 @@ const std::vector<Entry>& Defaults() {
         // The data service started by ./scripts/run on this computer.
         entry(k::kService, k::kServiceAddress, local + "/soft/shujuku/"),
         entry(k::kService, k::kServiceScript, "ruvaksoftdata.asp"),
-        entry(k::kService, k::kServiceKeys, std::string(net::kDefaultKeyList)),
+        entry(k::kService, k::kServiceKeys, GbkText(net::kDefaultKeyList)),
         entry(k::kService, k::kServiceTimeout, "90"),
         entry(k::kService, k::kServiceLinkHost, "www.heduo.invalid"),
         entry(k::kService, k::kMaxReplyMiB, "16"),

@@ -350,7 +350,7 @@ GbkText lunarYearDigits(int year) {
 
 GbkText dateTimeText(const DateTime& t) {
   const auto& unit = NameTables().units;
-  GbkText text = std::to_string(t.year) + unit[0] + std::to_string(t.month) + unit[1] + std::to_string(t.day) + unit[2];
+  GbkText text = gbk::Number(t.year) + unit[0] + gbk::Number(t.month) + unit[1] + gbk::Number(t.day) + unit[2];
   const int shown = t.second != 0 ? 3 : t.minute != 0 ? 2 : t.hour != 0 ? 1 : 0;
   const int parts[3] = {t.hour, t.minute, t.second};
   for (int i = 0; i < shown; ++i) text += std::to_string(parts[i]) + unit[3 + i];

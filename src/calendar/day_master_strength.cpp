@@ -220,7 +220,7 @@ GbkText StrengthVerdictName(StrengthVerdict verdict) {
 
 namespace {
 
-GbkText Tenths(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
+GbkText Tenths(int tenths) { return gbk::Number(tenths / 10) + "." + gbk::Number(tenths % 10); }
 
 GbkText StemName(int stem) { return cycleName(stem + 1).substr(0, 2); }
 GbkText BranchName(int branch) { return cycleName(branch + 1).substr(2, 2); }
@@ -237,7 +237,7 @@ GbkText SeasonLine(const DayMasterStrength& s) {
   const bool inSeason = s.state == SeasonState::Prosperous || s.state == SeasonState::Prime;
   return L("月令：生于") + BranchName(s.monthBranch) + L("月，") + engine::ElementName(s.seasonElement) + L("当令；日主") +
          engine::ElementName(s.element) + L("为") + states[state] + (inSeason ? L("，得令") : L("，失令")) + L("，计 ") +
-         std::to_string(kSeasonWeight) + L("×") + Tenths(kStateFactor[state]) + " = " + Tenths(s.seasonSupport) +
+         gbk::Number(kSeasonWeight) + L("×") + Tenths(kStateFactor[state]) + " = " + Tenths(s.seasonSupport) +
          L(" 分（满 25 分）");
 }
 

@@ -20,7 +20,7 @@ std::int64_t SecondsOf(const DateTime& t) {
   return DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-GbkText Number(std::int64_t n) { return std::to_string(n); }
+GbkText Number(std::int64_t n) { return gbk::Number(n); }
 
 GbkText Lit(const char* utf8) { return gbk::Lit(utf8); }
 

@@ -71,7 +71,7 @@ int RunRemote(const Context& ctx, const std::vector<std::string>& args) {
     // Sent as the client sends every statement: stamped and scrambled.
     const std::string body = s.QueryBody(*statement);
     if (body.size() > net::kMaxRequestBodyBytes) return TooLong(ctx);
-    const GbkText reply = net::PostToService(s.Url(), body, s.Settings().timeoutSeconds);
+    const GbkText reply(net::PostToService(s.Url(), body, s.Settings().timeoutSeconds));
     for (const auto& v : net::ReplyValues(reply)) ctx.out << U8(v) << "\n";
     return reply.empty() ? EmptyResult(ctx, s) : kOk;
   }

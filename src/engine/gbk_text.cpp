@@ -169,6 +169,30 @@ bool IsValid(std::string_view gbk, ConversionError* error) {
   return true;
 }
 
+}  // namespace heduo::engine::gbk
+
+namespace heduo::engine {
+
+GbkText GbkText::FromLiteral(std::string_view literal) {
+  bool ascii = true;
+  for (std::size_t i = 0; i < literal.size();) {
+    if (static_cast<unsigned char>(literal[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    ascii = false;
+    char32_t cp = 0;
+    const std::size_t len = gbk::DecodeUtf8(literal, i, cp);
+    if (len == 0) return GbkText(literal);  // GBK bytes already
+    i += len;
+  }
+  return ascii ? GbkText(literal) : gbk::Lit(literal);
+}
+
+}  // namespace heduo::engine
+
+namespace heduo::engine::gbk {
+
 GbkText Lit(std::string_view utf8) {
   GbkText out;
   std::size_t i = 0;

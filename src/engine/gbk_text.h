@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,73 @@ namespace heduo::engine {
 
 // A text in code page 936: one byte below 0x80, or two bytes whose first is
 // 0x80 or above. Positions are 1-based byte positions, lengths count bytes.
-using GbkText = std::string;
+//
+// A type of its own so that the edges are visible: a GbkText reads as the
+// bytes it holds (it is a std::string and a std::string_view), but bytes
+// become a GbkText only when the code says so, GbkText(bytes), or through
+// the conversions of gbk:: below. Pieces of a GbkText (substr, +) stay GBK.
+// A string literal becomes the GBK form of its text: "<BR>" and "王" (the
+// source is UTF-8) alike; a literal that is not UTF-8 is taken to be GBK
+// bytes already ("\xA3\xA0").
+class GbkText : public std::string {
+ public:
+  GbkText() = default;
+  explicit GbkText(const std::string& bytes) : std::string(bytes) {}
+  explicit GbkText(std::string&& bytes) noexcept : std::string(std::move(bytes)) {}
+  explicit GbkText(std::string_view bytes) : std::string(bytes) {}
+  GbkText(const char* bytes, size_type count) : std::string(bytes, count) {}
+  // (Up to its first NUL: a char array may be a buffer, not a literal.)
+  template <std::size_t N>
+  GbkText(const char (&literal)[N])  // NOLINT(google-explicit-constructor): literals on purpose
+      : GbkText(FromLiteral(std::string_view(literal, LengthWithin(literal, N)))) {}
+  GbkText(size_type count, char c) : std::string(count, c) {}
+  GbkText(std::initializer_list<char> bytes) : std::string(bytes) {}
+  template <typename It>
+  GbkText(It first, It last) : std::string(first, last) {}
+
+  GbkText substr(size_type pos = 0, size_type count = npos) const { return GbkText(std::string::substr(pos, count)); }
+
+  friend GbkText operator+(const GbkText& a, const GbkText& b) {
+    GbkText out;
+    out.reserve(a.size() + b.size());
+    out.append(a).append(b);
+    return out;
+  }
+  friend GbkText operator+(GbkText&& a, const GbkText& b) {
+    a.append(b);
+    return std::move(a);
+  }
+  // ASCII pieces (digits, marks, CR LF) are the same bytes in GBK.
+  template <std::size_t N>
+  friend GbkText operator+(const GbkText& a, const char (&literal)[N]) {
+    return a + GbkText(literal);
+  }
+  template <std::size_t N>
+  friend GbkText operator+(GbkText&& a, const char (&literal)[N]) {
+    return std::move(a) + GbkText(literal);
+  }
+  template <std::size_t N>
+  friend GbkText operator+(const char (&literal)[N], const GbkText& b) {
+    return GbkText(literal) + b;
+  }
+  friend GbkText operator+(const GbkText& a, char c) {
+    GbkText out(a);
+    out.push_back(c);
+    return out;
+  }
+  friend GbkText operator+(GbkText&& a, char c) {
+    a.push_back(c);
+    return std::move(a);
+  }
+
+ private:
+  static GbkText FromLiteral(std::string_view literal);
+  static constexpr std::size_t LengthWithin(const char* text, std::size_t size) {
+    std::size_t n = 0;
+    while (n < size && text[n] != '\0') ++n;
+    return n;
+  }
+};
 
 namespace gbk {
 
@@ -51,7 +118,17 @@ bool IsValid(std::string_view gbk, ConversionError* error = nullptr);
 GbkText Lit(std::string_view utf8);
 
 }  // namespace gbk
+
+namespace gbk {
+
+// A whole number in decimal digits (ASCII: the same bytes in GBK).
+inline GbkText Number(long long n) { return GbkText(std::to_string(n)); }
+
+}  // namespace gbk
 }  // namespace heduo::engine
+
+template <>
+struct std::hash<heduo::engine::GbkText> : std::hash<std::string> {};
 
 // The text type every layer speaks, and its conversions, also by their
 // short names.

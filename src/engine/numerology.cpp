@@ -134,7 +134,7 @@ const ThreeTalentReading* ThreeTalentTable::Find(std::string_view title) const {
 }
 
 ThreeTalentTable BuiltInThreeTalentTable() {
-  static const std::vector<std::pair<GbkText, GbkText>> breaks = {{"<BR>", "\r\n"}, {"<br />", "\r\n"}};
+  static const std::vector<std::pair<GbkText, GbkText>> breaks = {{GbkText("<BR>"), GbkText("\r\n")}, {GbkText("<br />"), GbkText("\r\n")}};
   std::map<GbkText, ThreeTalentReading> rows;
   resources::ForEachTsvRow(resources::ScTsv(), [&](std::string_view line) {
     const auto f = resources::SplitTabs<4>(line);
@@ -158,7 +158,7 @@ FiveGrids ComputeFiveGrids(std::string_view name) {
   int s[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < len / 2; ++i) s[i] = KangxiStrokes(name.substr(i * 2, 2));
   const int a = s[0], b = s[1], c = s[2], d = s[3];
-  auto t = [](int v) { return std::to_string(v); };
+  auto t = [](int v) { return gbk::Number(v); };
   switch (len) {
     case 4: return {t(a + 1), t(b + 1), t(2), t(a + b), t(a + b)};
     case 6: return {t(a + 1), t(b + c), t(c + 1), t(a + b + c), t(a + b)};
@@ -227,7 +227,7 @@ int ScoreNameValue(std::string_view name, const ThreeTalentTable& table) {
 
 int ScoreNameValue(std::string_view name) { return ScoreNameValue(name, CurrentThreeTalentTable()); }
 
-GbkText ScoreName(std::string_view name) { return std::to_string(ScoreNameValue(name)); }
+GbkText ScoreName(std::string_view name) { return gbk::Number(ScoreNameValue(name)); }
 
 GbkText ScoreLabel(std::string_view score) {
   static const GbkText open = gbk::Lit("【"), close = gbk::Lit("分】");
@@ -252,8 +252,8 @@ NameDetailRow MakeScoredDetailRow(int rowNumber, std::string_view name, int surn
   grids.reserve(16);
   grids.append(g.heaven).append(",").append(g.person).append(",").append(g.earth).append(",").append(g.outer)
       .append(",").append(g.total);
-  return {std::to_string(rowNumber), GbkText(name), NameReading(name, surnameChars, true), ElementColumn(name),
-          ModernStrokeColumn(name), KangxiStrokeColumn(name), std::move(grids), std::to_string(score)};
+  return {gbk::Number(rowNumber), GbkText(name), NameReading(name, surnameChars, true), ElementColumn(name),
+          ModernStrokeColumn(name), KangxiStrokeColumn(name), std::move(grids), gbk::Number(score)};
 }
 
 const std::array<GbkText, 8>& NameDetailHeaders() {

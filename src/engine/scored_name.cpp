@@ -17,7 +17,7 @@ int CharacterCount(std::string_view text) {
 
 }  // namespace
 
-GbkText ScoredName::ScoreText() const { return std::to_string(score); }
+GbkText ScoredName::ScoreText() const { return gbk::Number(score); }
 
 GbkText ScoredName::Label() const { return ScoreLabel(ScoreText()); }
 

@@ -71,7 +71,7 @@ int SurnameStrokeSum(std::string_view surname) {
 NicknameRow MakeNicknameRow(int rowNumber, std::string_view nickname, const std::vector<GbkText>& chars,
                             std::string_view surname) {
   NicknameRow row;
-  row[0] = std::to_string(rowNumber);
+  row[0] = gbk::Number(rowNumber);
   row[1] = GbkText(nickname);
   row[2] = engine::PinyinOf(nickname, true);
   FillNumerology(row, chars, surname);

@@ -151,8 +151,8 @@ GbkText TimeStampPrefix(int secondsOfDay) {
   secondsOfDay %= 86400;
   const int second = secondsOfDay % 60;
   if (second == 0) return {};
-  return std::to_string(secondsOfDay / 3600) + ":" + std::to_string(secondsOfDay / 60 % 60) + ":" +
-         std::to_string(second) + PrefixEnd();
+  return gbk::Number(secondsOfDay / 3600) + ":" + gbk::Number(secondsOfDay / 60 % 60) + ":" + gbk::Number(second) +
+         PrefixEnd();
 }
 
 std::optional<GbkText> StripTimeStampPrefix(std::string_view statement) {

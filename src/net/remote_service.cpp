@@ -33,7 +33,7 @@ std::string RemoteDataService::QueryBody(std::string_view statement) const {
 std::string RemoteDataService::TimeBody() const { return "AC=" + ScrambleField("3", keys_); }
 
 GbkText RemoteDataService::Post(const std::string& body) {
-  return PostToService(Url(), body, settings_.timeoutSeconds, wait_, settings_.maxReplyBytes, &requestError_);
+  return GbkText(PostToService(Url(), body, settings_.timeoutSeconds, wait_, settings_.maxReplyBytes, &requestError_));
 }
 
 GbkText RemoteDataService::ServerTime() { return Post(TimeBody()); }

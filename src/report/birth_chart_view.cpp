@@ -64,8 +64,8 @@ BirthChartView FillBirthChartView(const calendar::BirthMoment& birth) {
   calendar::LunarDate lunar;
   if (!calendar::lunarDateOf(moment, lunar)) lunar = {};
   view.analysis = "\r\n" + L("公历日期:") + b.year + L("年") + b.month + L("月") + b.day + L("日 ") + b.hour +
-                  L("时") + "\r\n" + L("农历日期:") + std::to_string(lunar.year) + L("年") +
-                  std::to_string(lunar.month) + L("月") + std::to_string(lunar.day) + L("日 ") + b.hour + L("时") +
+                  L("时") + "\r\n" + L("农历日期:") + gbk::Number(lunar.year) + L("年") +
+                  gbk::Number(lunar.month) + L("月") + gbk::Number(lunar.day) + L("日 ") + b.hour + L("时") +
                   "\r\n\r\n" + L("八字四柱:") + pillars.year + " " + pillars.month + " " + pillars.day + " " +
                   pillars.hour + "\r\n" + L("八字五行:") + chart.elementsText;
 
@@ -80,7 +80,7 @@ BirthChartView FillBirthChartView(const calendar::BirthMoment& birth) {
   const auto& names = calendar::ChartElements();  // 金 木 水 火 土
   for (std::size_t e = 0; e < names.size(); ++e) {
     const int n = chart.counts[e];
-    view.elementRows.push_back(L("【") + names[e] + L("】") + std::to_string(n));
+    view.elementRows.push_back(L("【") + names[e] + L("】") + gbk::Number(n));
     if (n == 0) {
       missing += " " + names[e];
       view.selectedRows.push_back(static_cast<int>(e) + 1);

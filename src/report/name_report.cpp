@@ -108,7 +108,7 @@ std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const
     // The label says 农历, so the date is the lunar date of the birth moment.
     GbkText lunar;
     if (calendar::LunarDate d; calendar::lunarDateOf(moment, d))
-      lunar = std::to_string(d.year) + L("年") + (d.leap ? L("闰") : GbkText()) + calendar::lunarMonthName(d.month) + L("月") +
+      lunar = gbk::Number(d.year) + L("年") + (d.leap ? L("闰") : GbkText()) + calendar::lunarMonthName(d.month) + L("月") +
               calendar::lunarDayName(d.day) + " ";
     add(L("农历： ") + lunar + birth.boxes.hour + L("时"), LineColour::Data);
 
@@ -121,8 +121,8 @@ std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const
         LineColour::Data);
     add(L("五行： ") + chart.elementsText, LineColour::Data);
     const auto& c = chart.counts;  // 金 木 水 火 土
-    add(L("五行个数： 金：") + std::to_string(c[0]) + L("个  木：") + std::to_string(c[1]) + L("个  水：") +
-            std::to_string(c[2]) + L("个  火：") + std::to_string(c[3]) + L("个  土：") + std::to_string(c[4]) +
+    add(L("五行个数： 金：") + gbk::Number(c[0]) + L("个  木：") + gbk::Number(c[1]) + L("个  水：") +
+            gbk::Number(c[2]) + L("个  火：") + gbk::Number(c[3]) + L("个  土：") + gbk::Number(c[4]) +
             L("个            五行缺：") + MissingList(chart),
         LineColour::Data);
     add(L("纳音： ") + chart.nayin[0] + "  " + chart.nayin[1] + "  " + chart.nayin[2] + "  " + chart.nayin[3],

@@ -21,7 +21,7 @@ constexpr const char* kAnimals = "鼠牛虎兔龙蛇马羊猴鸡狗猪";
 // The k-th character (0-based) of a UTF-8 text of Chinese characters.
 GbkText Nth(const char* utf8, int k) { return L(std::string_view(utf8).substr(static_cast<std::size_t>(k) * 3, 3)); }
 
-std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+GbkText TwoDigits(int v) { return (v < 10 ? GbkText("0") : GbkText()) + gbk::Number(v); }
 
 // Branch index (0 = 子) of the second character of a cycle name.
 int BranchOf(const GbkText& cycle) {
@@ -84,7 +84,7 @@ GbkText LuckyDayLine(int year, int month, int day) {
   // The 煞 direction of the day's branch group: 申子辰 南, 寅午戌 北, 亥卯未 西, 巳酉丑 东.
   static constexpr const char* kSha[12] = {"南", "东", "北", "西", "南", "东", "北", "西", "南", "东", "北", "西"};
   static constexpr const char* kWeekdays[8] = {"", "日", "一", "二", "三", "四", "五", "六"};
-  GbkText line = std::to_string(year) + L("年") + std::to_string(month) + L("月") + std::to_string(day) + L("日") +
+  GbkText line = gbk::Number(year) + L("年") + gbk::Number(month) + L("月") + gbk::Number(day) + L("日") +
                  " " + L("农历") + TwoDigits(d.month) + L("月") + "(" + MonthSize(t, d) + ")" + TwoDigits(d.day) +
                  L("日") + "  " + L("星期") + L(kWeekdays[calendar::WeekdayOf(t)]) + " " + L("冲") + Nth(kAnimals, clashBranch) +
                  "(" + Nth(kStems, (stem + 4) % 10) + Nth(kBranches, clashBranch) + ")" + L("煞") + L(kSha[branch]) +
@@ -96,7 +96,7 @@ int LuckyDayYearFor(int currentYear) { return std::clamp(currentYear, kFirstLuck
 
 GbkText LuckyDayList(int year) {
   if (year < kFirstLuckyDayYear || year > kLastLuckyDayYear) return {};
-  GbkText out = std::to_string(year) + L("年黄道吉日表") + "\r\n\r\n";
+  GbkText out = gbk::Number(year) + L("年黄道吉日表") + "\r\n\r\n";
   for (int month = 1; month <= 12; ++month)
     for (int day = 1; day <= DaysInMonth(year, month); ++day)
       if (IsLuckyDay(year, month, day)) out += LuckyDayLine(year, month, day) + "\r\n";
@@ -117,7 +117,7 @@ GbkText ZodiacYearTable() {
   GbkText out = spread(kAnimals) + "\r\n" + spread(kBranches);
   for (int k = 0; k <= 16; ++k) {
     out += "\r\n";
-    for (int y = 0; y < 12; ++y) out += std::to_string(1900 + 12 * k + y) + " ";
+    for (int y = 0; y < 12; ++y) out += gbk::Number(1900 + 12 * k + y) + " ";
   }
   return out;
 }

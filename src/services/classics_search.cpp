@@ -99,7 +99,7 @@ std::optional<ClassicsQuery> ReadClassicsQuery(const std::function<GbkText(std::
   const auto n = count.empty() ? std::optional(kDefaultClassicCount) : WholeNumber(count);
   const auto s = least.empty() ? std::optional(0) : WholeNumber(least);
   if (!n || *n < 1 || *n > kMaxClassicCount) {
-    problem = L("名字个数须在1到") + std::to_string(kMaxClassicCount) + L("之间");
+    problem = L("名字个数须在1到") + gbk::Number(kMaxClassicCount) + L("之间");
     return std::nullopt;
   }
   if (!s || *s < 0 || *s > 100) {
@@ -124,20 +124,20 @@ std::optional<ClassicsQuery> ReadClassicsQuery(const std::function<GbkText(std::
   }
   q.filters.avoidChars = generate::DistinctChineseChars(field("avoid"));
   if (q.filters.avoidChars.size() / 2 > kMaxAvoidChars) {
-    problem = L("忌用字最多") + std::to_string(kMaxAvoidChars) + L("个");
+    problem = L("忌用字最多") + gbk::Number(kMaxAvoidChars) + L("个");
     return std::nullopt;
   }
   return q;
 }
 
 std::array<GbkText, 6> ClassicRow(const ClassicName& n) {
-  return {n.name, engine::ScoreLabel(std::to_string(n.score)), n.reading, n.line, n.title, n.poet};
+  return {n.name, engine::ScoreLabel(gbk::Number(n.score)), n.reading, n.line, n.title, n.poet};
 }
 
 GbkText ClassicsAnswerText(const std::vector<ClassicName>& names) {
-  GbkText out = "OK\t" + std::to_string(names.size()) + "\r\n";
+  GbkText out = "OK\t" + gbk::Number(names.size()) + "\r\n";
   for (const ClassicName& n : names)
-    out += FieldText(n.name) + "\t" + std::to_string(n.score) + "\t" + FieldText(n.reading) + "\t" + FieldText(n.line) +
+    out += FieldText(n.name) + "\t" + gbk::Number(n.score) + "\t" + FieldText(n.reading) + "\t" + FieldText(n.line) +
            "\t" + FieldText(n.title) + "\t" + FieldText(n.poet) + "\r\n";
   return out;
 }

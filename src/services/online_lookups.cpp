@@ -20,7 +20,7 @@ using net::TextBetween;
     return text;                                      \
   }())
 
-const std::string kCrLf = "\r\n";
+const GbkText kCrLf = "\r\n";
 
 // The address of a path on a configured host, or nothing without a host.
 std::optional<std::string> AddressOf(const std::string& host, std::string_view path) {

@@ -372,7 +372,7 @@ bool RecordSet::SaveRecord() {
   if (sqlite3_step(st.Get()) != SQLITE_DONE) return Fail(sqlite3_errmsg(store_->Handle()));
   if (row.isNew) {
     row.rowid = sqlite3_last_insert_rowid(store_->Handle());
-    row.fields[0] = std::to_string(row.rowid);
+    row.fields[0] = gbk::Number(row.rowid);
   }
   row.isNew = false;
   row.dirty.assign(row.dirty.size(), false);

@@ -57,7 +57,7 @@ TEST(TextFuzz, HundredThousandRandomTexts) {
     (void)engine::ElementColumn(s);
     (void)engine::ModernStrokeColumn(s);
     (void)engine::KangxiStrokeColumn(s);
-    (void)engine::ReplacePairs(s, {{t, s}, {"<BR>", "\r\n"}});
+    (void)engine::ReplacePairs(s, {{GbkText(t), GbkText(s)}, {"<BR>", "\r\n"}});
     (void)engine::ReplacePairs(s, pairs);
     const GbkText drawn = engine::PickPoolChar(s);
     ASSERT_LE(drawn.size(), 2u);

@@ -60,7 +60,7 @@ TEST(TextOps, FullAndHalfWidthAreInverse) {
 
 TEST(TextOps, SplitChars) {
   const auto pieces = engine::SplitChars(G("王a 浩Ｂ") + "\xCD");
-  const std::vector<std::string> expected = {G("王"), "a", " ", G("浩"), "B", "\xCD"};
+  const std::vector<GbkText> expected = {G("王"), "a", " ", G("浩"), "B", "\xCD"};
   EXPECT_EQ(pieces, expected);
   EXPECT_TRUE(engine::SplitChars("").empty());
 }

@@ -349,7 +349,7 @@ TEST_F(RemoteService, UpdateCheckAndPageAddress) {
 }
 
 TEST(PoemText, LinesAndTheLinkLine) {
-  const std::string host = "www.heduo.invalid";
+  const GbkText host = "www.heduo.invalid";
   const GbkText link = "\n<A HREF=\"http://" + host + "/\" style=\"text-decoration: none\"><font color=\"#000000\">" +
                        G("免费") + "</FONT></a>";
   EXPECT_EQ(U(services::PoemText(G("一<br>二") + link, host)), "一\r\n二\r\n");

@@ -89,7 +89,7 @@ TEST(EscapeRegex, EscapesQuantifiersBracketsAndBracesOnly) {
 TEST(ExtractAllBetween, EveryShortestItemOnOneLine) {
   struct Case {
     std::string text, start, end;
-    std::vector<std::string> expected;
+    std::vector<GbkText> expected;
   };
   const Case cases[] = {
       {"<li>a</li><li>b</li>", "<li>", "</li>", {"a", "b"}},

@@ -163,8 +163,8 @@ std::vector<ToolRun> GoodRuns() {
          const auto r = RunNameTest(s, G("王"), G("浩然"));
          return std::vector<std::pair<std::string, std::string>>{{U(r.text), ""}};
        },
-       {"总评数理得分：" + engine::ScoreName(G("王浩然")) + "分", "天格 " + grids.heaven, "人格 " + grids.person,
-        "地格 " + grids.earth, "外格 " + grids.outer, "总格 " + grids.total, "三才配置"}},
+       {"总评数理得分：" + U(engine::ScoreName(G("王浩然"))) + "分", "天格 " + U(grids.heaven), "人格 " + U(grids.person),
+        "地格 " + U(grids.earth), "外格 " + U(grids.outer), "总格 " + U(grids.total), "三才配置"}},
       {"生男生女",
        [](const LookupSettings& s) {
          const auto r = RunGender(s, G("小红"), "22", "3");
@@ -279,7 +279,7 @@ TEST(FortunePairings, EveryBloodTypePairHasAScoreThatDoesNotDependOnWhoAsks) {
     for (const auto& b : types) {
       const std::string text = U(ParseBloodType(server::fortune::BloodTypePage(BloodTypeRequest(Offline(), a, b)->body)).text);
       SCOPED_TRACE(text);
-      EXPECT_TRUE(Holds(text, "配对血型：你 " + a + "型 与 对方 " + b + "型"));
+      EXPECT_TRUE(Holds(text, std::string("配对血型：你 ") + a + "型 与 对方 " + b + "型"));
       const std::string swapped =
           U(ParseBloodType(server::fortune::BloodTypePage(BloodTypeRequest(Offline(), b, a)->body)).text);
       EXPECT_FALSE(scoreOf(text).empty());

@@ -70,7 +70,7 @@ TEST(OnlineFuzz, RandomTextsThroughEveryParser) {
     }
 
     // Patterns built from user text, raw and escaped.
-    for (const std::string& pattern : {a + b, net::EscapeRegex(a), text}) {
+    for (const std::string& pattern : {std::string(a + b), std::string(net::EscapeRegex(a)), std::string(text)}) {
       engine::RegexMatcher m;
       m.Match(pattern, text, coin(rng), coin(rng), coin(rng));
       for (int k = 1; k <= m.MatchCount(); ++k) {

@@ -26,13 +26,10 @@ struct PoetryRows {
   std::vector<int> order;  // the arrival row shown at each row; empty: arrival order
 
   // The row in arrival order shown at `row`, -1 outside.
-  int sourceRow(int row) const { return rows_.sourceRow(row); }
+  int sourceRow(int row) const;
   // The cell as GBK (row and column from 0, the row as the list shows it),
   // empty outside the list.
-  std::string_view cell(int row, int column) const { return rows_.cell(row, column); }
-  // The rows as they are now, in the order shown (a copy of a few pointers
-  // and of the order).
-  PoetryRows snapshot() const { return rows_; }
+  std::string_view cell(int row, int column) const;
   // The block holding a row in arrival order and the row's place in it.
   std::pair<const generate::DetailRowBlock*, std::size_t> locate(int arrivalRow) const;
 };

@@ -103,8 +103,8 @@ bool PickedNames::Store(const engine::ScoredName& name) {
   store::RecordSet records;
   records.BindRecords(*store_);
   if (!records.OpenForAppend(kTable) || !records.AddRecord() || !records.WriteField(1, name.name) ||
-      !records.WriteField(2, std::to_string(name.surnameLength)) ||
-      !records.WriteField(3, std::to_string(name.score)) || !records.SaveRecord())
+      !records.WriteField(2, gbk::Number(name.surnameLength)) ||
+      !records.WriteField(3, gbk::Number(name.score)) || !records.SaveRecord())
     return false;
   // Outside any open transaction the insert is committed and synced now.
   return sqlite3_get_autocommit(store_->Handle()) != 0;

@@ -29,7 +29,7 @@ void fillRows(gui::PoetryRowModel& model, int rows) {
     generate::DetailRowBlock block;
     block.Reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-      row.cells[0] = std::to_string(first + i + 1);
+      row.cells[0] = gbk::Number(first + i + 1);
       block.Add(row);
     }
     model.appendBlock(std::move(block));

@@ -78,7 +78,7 @@ SheetSource Numbered(std::size_t rows) {
   SheetSource s;
   s.titles = {G("序号"), G("名字")};
   s.rows = rows;
-  s.cell = [](std::size_t r, int c) { return c == 0 ? std::to_string(r + 1) : G("王前前"); };
+  s.cell = [](std::size_t r, int c) { return c == 0 ? gbk::Number(static_cast<long long>(r + 1)) : G("王前前"); };
   return s;
 }
 

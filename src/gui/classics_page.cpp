@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "gui/list_columns.h"
 #include "gui/name_roles.h"
 #include "gui/qt_text.h"
 #include "gui/remote_wait.h"
@@ -38,6 +39,9 @@ QVariant ClassicRowModel::data(const QModelIndex& index, int role) const {
                  : QVariant();
     case kScoredNameRole:
       return QVariant::fromValue(engine::ScoredName{n.name, surnameChars_, n.score});
+    case kSortRole:  // 评分 as a number, the other columns as text
+      return index.column() == 1 ? QVariant(static_cast<qint64>(n.score))
+                                 : sortValue(ColumnKind::Text, data(index, Qt::DisplayRole).toString());
     case kNameFactsRole: {
       report::NameFacts facts;
       facts.surnameChars = surnameChars_;
@@ -105,7 +109,7 @@ ClassicsPage::ClassicsPage(QWidget* parent) : QWidget(parent) {
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setModel(model_);
+  sortThrough(view_, model_);
   const int widths[] = {80, 70, 120, 260, 120};
   for (int c = 0; c < kColumns - 1; ++c) view_->setColumnWidth(c, widths[c]);
   layout->addWidget(view_, 1);

@@ -110,7 +110,7 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   // Every result table sorts on a header click and keeps its column widths.
   auto* columns = new ListColumns(store::SettingsFilePath(env_.dataFolder), this);
   for (QTreeView* table : {combinationPage_->listView(), poetryPage_->rowView(), favouritesView_,
-                           englishPage_->listView(), nicknamePage_->listView()})
+                           englishPage_->listView(), nicknamePage_->listView(), classicsPage_->listView()})
     columns->attach(table);
 
   problemLabel_ = new QLabel(this);

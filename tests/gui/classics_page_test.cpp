@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeView>
 #include <filesystem>
 #include <set>
@@ -168,6 +169,19 @@ class ClassicsPageTest : public QObject {
     QVERIFY(page()->messageLine()->text().contains("8"));
     QVERIFY(w.problemText().isEmpty());
 
+    // A click on 评分 sorts the rows shown by score, highest first on the
+    // second click; the typed values follow the rows.
+    QTreeView* view = page()->listView();
+    view->header()->setSortIndicator(1, Qt::DescendingOrder);
+    const QAbstractItemModel* shown = view->model();
+    int previous = 101;
+    for (int r = 0; r < shown->rowCount(); ++r) {
+      const auto scored = shown->index(r, 0).data(gui::kScoredNameRole).value<engine::ScoredName>();
+      QVERIFY2(scored.score <= previous, qPrintable(q(scored.name)));
+      QCOMPARE(shown->index(r, 0).data().toString(), q(scored.name));
+      previous = scored.score;
+    }
+
     // Another source lists lines of its own book.
     search("楚辞", 3);
     QVERIFY(page()->model()->rowCount() > 0);
@@ -197,7 +211,7 @@ class ClassicsPageTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // A double click as a person makes it: a click, then the second press.
-    const QPoint at = view->visualRect(page()->model()->index(0, 0)).center();
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(opened.size(), 1);
@@ -207,7 +221,7 @@ class ClassicsPageTest : public QObject {
     QVERIFY(report->textBox()->toPlainText().contains(q(first.line)));
     report->close();
 
-    view->setCurrentIndex(page()->model()->index(0, 0));
+    view->setCurrentIndex(view->model()->index(0, 0));
     w.nameCommands()->scoreSelected();
     QCOMPARE(opened.size(), 2);
     report = opened.at(1);

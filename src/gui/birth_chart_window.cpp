@@ -33,7 +33,7 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
   setWindowTitle("生辰八字");
   setWindowIcon(QIcon(artwork::emblem(64)));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(430, 440);
+  setFixedSize(430, 540);
   centreOn(this, parent);
 
   // The window is small: tight margins leave the room to the texts.
@@ -81,7 +81,7 @@ BirthChartWindow::BirthChartWindow(const calendar::BirthMoment& birth, QWidget* 
   strength_ = textBox(strengthGroup, "编辑框_日主强弱");
   strength_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   strengthLayout->addWidget(strength_, 1);
-  layout->addWidget(strengthGroup, 6);
+  layout->addWidget(strengthGroup, 9);
 
   // The texts are read now; the work only computes from its own copy.
   tasks_.run(

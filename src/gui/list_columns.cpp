@@ -132,6 +132,10 @@ void ListColumns::attach(QTreeView* view) {
   connect(view->model(), &QAbstractItemModel::rowsInserted, view, [this, view](const QModelIndex&, int first) {
     if (first == 0 && !view->property(kUserWidths).toBool()) fitToContent(view);
   });
+  // A list that is filled at once (a model reset) fits its new rows too.
+  connect(view->model(), &QAbstractItemModel::modelReset, view, [this, view] {
+    if (view->model()->rowCount() > 0 && !view->property(kUserWidths).toBool()) fitToContent(view);
+  });
   connect(header, &QHeaderView::sectionResized, view, [this, view, header](int section) {
     // The stretched last column follows the window, not the person.
     if (applying_ || (header->stretchLastSection() && section == header->count() - 1)) return;

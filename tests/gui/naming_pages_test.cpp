@@ -466,7 +466,7 @@ class NamingPagesTest : public QObject {
     QCOMPARE(chart->windowTitle(), QString("生辰八字"));
     QCOMPARE(chart->windowModality(), Qt::NonModal);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(chart->size(), QSize(430, 440));
+    QCOMPARE(chart->size(), QSize(430, 540));
     QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), 10000);
     // Typing in the main window now changes nothing here.
     setBirthBoxes({"1999", "01", "01", "01", "01"});

@@ -3,6 +3,7 @@
 // meant for people).
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -122,7 +123,11 @@ GbkText Lit(std::string_view utf8);
 namespace gbk {
 
 // A whole number in decimal digits (ASCII: the same bytes in GBK).
-inline GbkText Number(long long n) { return GbkText(std::to_string(n)); }
+inline GbkText Number(long long n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  return GbkText(digits, static_cast<GbkText::size_type>(end - digits));
+}
 
 }  // namespace gbk
 }  // namespace heduo::engine

@@ -24,9 +24,27 @@ bool IsGb2312Chars(std::string_view text, std::size_t chars) {
   return true;
 }
 
+// The entries of the reviewed list by the GB2312 index of their first
+// character: every detailed row asks, so a name whose first character
+// starts no entry is answered with one look-up.
+// (The last slot holds the few entries that start outside GB2312, 郤.)
+const std::vector<std::vector<const SurnameReadingEntry*>>& EntriesByFirstChar() {
+  static const auto byFirst = [] {
+    std::vector<std::vector<const SurnameReadingEntry*>> out(chartables::kGb2312Count + 1);
+    for (const SurnameReadingEntry& entry : SurnameReadingList()) {
+      const int first = IndexOf(std::string_view(entry.surname).substr(0, 2));
+      out[static_cast<std::size_t>(first < 0 ? chartables::kGb2312Count : first)].push_back(&entry);
+    }
+    return out;
+  }();
+  return byFirst;
+}
+
 const SurnameReadingEntry* Listed(std::string_view surname) {
-  for (const SurnameReadingEntry& entry : SurnameReadingList())
-    if (entry.surname == surname) return &entry;
+  const int first = IndexOf(surname.substr(0, 2));
+  for (const SurnameReadingEntry* entry :
+       EntriesByFirstChar()[static_cast<std::size_t>(first < 0 ? chartables::kGb2312Count : first)])
+    if (entry->surname == surname) return entry;
   return nullptr;
 }
 
@@ -72,8 +90,11 @@ GbkText NameReading(std::string_view fullName, int surnameChars, bool spaced) {
   if (surnameBytes == 0 || fullName.size() < surnameBytes ||
       !IsGb2312Chars(fullName.substr(0, surnameBytes), surnameBytes / 2))
     return PinyinOf(fullName, spaced);
-  const GbkText surname = SurnameReading(fullName.substr(0, surnameBytes));
-  if (surname.empty()) return PinyinOf(fullName, spaced);
+  // A family name off the reviewed list reads with its characters' first
+  // readings: the reading of the whole name.
+  const SurnameReadingEntry* listed = Listed(fullName.substr(0, surnameBytes));
+  if (!listed) return PinyinOf(fullName, spaced);
+  const GbkText& surname = listed->reading;
   GbkText out;
   out.reserve(fullName.size() * 3 + 4);
   for (const char c : surname) {

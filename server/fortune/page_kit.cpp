@@ -6,18 +6,15 @@
 #include "net/text_extract.h"
 
 namespace heduo::resources::embedded {
-#define HEDUO_FORTUNE_TEXT(name) \
-  extern const char name[];      \
-  extern const std::size_t name##_size;
-HEDUO_FORTUNE_TEXT(fortune_constellation_tsv)
-HEDUO_FORTUNE_TEXT(fortune_blood_types_tsv)
-HEDUO_FORTUNE_TEXT(fortune_zodiac_tsv)
-HEDUO_FORTUNE_TEXT(fortune_number_luck_tsv)
-HEDUO_FORTUNE_TEXT(fortune_fingerprint_tsv)
-HEDUO_FORTUNE_TEXT(fortune_gender_tsv)
-HEDUO_FORTUNE_TEXT(fortune_name_test_tsv)
-HEDUO_FORTUNE_TEXT(fortune_acrostic_tsv)
-HEDUO_FORTUNE_TEXT(fortune_famous_poets_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_constellation_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_blood_types_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_zodiac_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_number_luck_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_fingerprint_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_gender_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_name_test_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_acrostic_tsv)
+HEDUO_DECLARE_EMBEDDED(fortune_famous_poets_tsv)
 #undef HEDUO_FORTUNE_TEXT
 }  // namespace heduo::resources::embedded
 

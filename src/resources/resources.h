@@ -3,8 +3,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
+
+// Declares the bytes of an embedded file, as the build's generated sources
+// define them in heduo::resources::embedded: `name` and `name_size`. Used
+// inside that namespace.
+#define HEDUO_DECLARE_EMBEDDED(name) \
+  extern const char name[];          \
+  extern const std::size_t name##_size;
 
 namespace heduo::resources {
 

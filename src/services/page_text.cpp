@@ -7,19 +7,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/ascii.h"
 #include "engine/gbk_text.h"
 
 namespace heduo::services {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // The character a reference at the start of `s` ("&amp;", "&#20320;") stands
 // for, and its length; nothing when `s` does not start with one.
@@ -111,7 +105,7 @@ bool OneOf(std::string_view name, std::initializer_list<std::string_view> names)
 
 std::string PageText(std::string_view html) {
   TextBuilder text;
-  const std::string lower = Lower(html);
+  const std::string lower = engine::LowerAsciiText(html);
   int cells = 0;  // cells of the current table row so far
   std::size_t i = 0;
   while (i < html.size()) {

@@ -321,6 +321,15 @@ TEST_F(WebFetchTest, HostileAddressesNeverBecomeRequests) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+// What a capped fetch may add to the peak: the 16 MiB reply and its
+// copies. AddressSanitizer keeps freed blocks in quarantine and adds its
+// own, so its builds get more room (an unbounded reply took gigabytes).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kPeakAllowance = std::size_t{256} << 20;
+#else
+constexpr std::size_t kPeakAllowance = std::size_t{96} << 20;
+#endif
+
 TEST(WebFetchLimit, APageWithoutEndEndsAtTheDefaultLimit) {
   test::StreamingServer server;
   ASSERT_TRUE(server.Running());
@@ -334,7 +343,7 @@ TEST(WebFetchLimit, APageWithoutEndEndsAtTheDefaultLimit) {
   EXPECT_EQ(r.body.size(), 0u);
   EXPECT_FALSE(r.timedOut);
   EXPECT_NE(r.error.find("limit of 16777216 bytes"), std::string::npos) << r.error;
-  EXPECT_LT(test::PeakMemory() - peakBefore, std::size_t{96} << 20);
+  EXPECT_LT(test::PeakMemory() - peakBefore, kPeakAllowance);
 }
 
 TEST(WebFetchFailure, NoServerGivesAnEmptyAnswer) {

@@ -210,6 +210,7 @@ TEST(SheetExport, ProgressAndStopping) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier") << stopAt;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << stopAt;
   }
+  options.progress = [step](std::size_t written) { return written < step; };
   const SheetExportReport fresh = ExportSheet(folder.Path() / "new.xlsx", Numbered(rows), options);
   EXPECT_TRUE(fresh.stopped);
   EXPECT_FALSE(fresh.earlierFile);

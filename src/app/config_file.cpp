@@ -61,23 +61,33 @@ const GbkText* ConfigFile::Default(std::string_view section, std::string_view ke
   return e ? &e->value : nullptr;
 }
 
+bool ConfigFile::HostsMayBeOff() const { return file_.Find(kFileSection, kFileLayout).has_value(); }
+
 GbkText ConfigFile::Get(std::string_view section, std::string_view key) const {
   const Entry* e = EntryOf(section, key);
-  if (auto value = file_.Find(section, key); value && (!value->empty() || !e || e->emptyMeansNone))
+  if (auto value = file_.Find(section, key);
+      value && (!value->empty() || !e || (e->emptyMeansNone && HostsMayBeOff())))
     return std::move(*value);
   return e ? e->value : GbkText();
 }
 
 bool ConfigFile::Set(std::string_view section, std::string_view key, std::string_view value) const {
-  return file_.Write(section, key, value);
+  // What this program writes is written in the current layout.
+  return file_.Write({{std::string(section), std::string(key), GbkText(value)},
+                      {std::string(kFileSection), std::string(kFileLayout), GbkText(kCurrentLayout)}});
 }
 
 bool ConfigFile::WriteMissingDefaults() const {
+  // An earlier layout wrote every host empty by default: those are filled.
+  const bool hostsMayBeOff = HostsMayBeOff();
   std::vector<store::SettingsFile::Entry> missing;
   for (const auto& e : Defaults()) {
     const auto value = file_.Find(e.section, e.key);
-    if (!value || (value->empty() && !e.emptyMeansNone)) missing.push_back({e.section, e.key, e.value});
+    if (!value || (value->empty() && !(e.emptyMeansNone && hostsMayBeOff)))
+      missing.push_back({e.section, e.key, e.value});
   }
+  if (!hostsMayBeOff)
+    missing.push_back({std::string(kFileSection), std::string(kFileLayout), GbkText(kCurrentLayout)});
   return missing.empty() || file_.Write(missing);
 }
 

@@ -84,7 +84,18 @@ class ConfigFile {
   // service the program has its own answer for.
   static constexpr std::string_view kLocalService = "http://127.0.0.1:8731";
 
+  // The file's layout, [file] layout=2: written by this program whenever it
+  // writes the file. A file without it comes from an earlier version, which
+  // wrote every host empty by default; there an empty host is not a choice
+  // and reads (and is filled in) as the default.
+  static constexpr std::string_view kFileSection = "file";
+  static constexpr std::string_view kFileLayout = "layout";
+  static constexpr std::string_view kCurrentLayout = "2";
+
  private:
+  // True when an empty host in the file is a person's choice ("none").
+  bool HostsMayBeOff() const;
+
   store::SettingsFile file_;
 };
 

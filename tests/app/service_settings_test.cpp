@@ -110,6 +110,31 @@ TEST(ServiceDefaults, EveryHostAnswersOutOfTheBox) {
   EXPECT_EQ(ini.Read("knowledge", "site_host"), local);
 }
 
+// A file an earlier version wrote (no layout key, every host empty): its
+// empty hosts read as the defaults and the next start writes those in; from
+// then on a host emptied by a person stays off.
+TEST(ServiceDefaults, AnEarlierFilesEmptyHostsTakeTheDefaults) {
+  test::TempFolder folder;
+  const ConfigFile config(ConfigFilePath(folder.Path()));
+  const store::SettingsFile ini(config.Path());
+  ASSERT_TRUE(ini.Write({{"lookups", "zodiac_host", ""}, {"lookups", "search_host", ""},
+                         {"knowledge", "site_host", ""}, {"service", "timeout", "30"}}));
+  const std::string local(ConfigFile::kLocalService);
+  EXPECT_EQ(LoadLookupSettings(config).zodiacHost, local);
+  EXPECT_EQ(KnowledgeSiteHost(config), local);
+  ASSERT_TRUE(config.WriteMissingDefaults());
+  EXPECT_EQ(ini.Read("lookups", "zodiac_host"), local);
+  EXPECT_EQ(ini.Read("lookups", "search_host"), "https://www.baidu.com");
+  EXPECT_EQ(ini.Read("knowledge", "site_host"), local);
+  EXPECT_EQ(ini.Read("service", "timeout"), "30");  // values set stay
+  EXPECT_EQ(ini.Read("file", "layout"), "2");
+
+  ASSERT_TRUE(config.Set("lookups", "zodiac_host", ""));
+  ASSERT_TRUE(config.WriteMissingDefaults());
+  EXPECT_EQ(LoadLookupSettings(config).zodiacHost, "");
+  EXPECT_EQ(ini.Find("lookups", "zodiac_host"), std::optional<GbkText>(""));
+}
+
 // A host written empty switches its service off; a key the file does not
 // hold takes its default; other empty values take their defaults too.
 TEST(ServiceDefaults, AnEmptyHostMeansNoneAndAMissingOneTheDefault) {

@@ -68,7 +68,7 @@ void CombinationRun(benchmark::State& state) {
     ResetPeak();
     const long before = ResidentKiB();
     const generate::CombinationPlan plan = generate::PlanCombination(box, surname);
-    rows = generate::ComputeCombinationRows(plan, 512, [](std::vector<engine::NameDetailRow>&& batch) {
+    rows = generate::ComputeCombinationRows(plan, 512, [](std::vector<engine::DetailedName>&& batch) {
       benchmark::DoNotOptimize(batch.data());
     });
     extraKiB = std::max(extraKiB, PeakKiB() - before);

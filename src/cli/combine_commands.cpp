@@ -54,8 +54,8 @@ int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
   if (plan.TooMany()) return ctx.BadInput(gbk::ToUtf8(generate::CombinationLimitMessage(plan)));
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
-  generate::ComputeCombinationRows(plan, 1024, [&](std::vector<engine::NameDetailRow>&& rows) {
-    for (const auto& row : rows) {
+  generate::ComputeCombinationRows(plan, 1024, [&](std::vector<engine::DetailedName>&& rows) {
+    for (const auto& [row, name] : rows) {
       for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << gbk::ToUtf8(row[c]);
       ctx.out << "\n";
     }

@@ -135,17 +135,19 @@ std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::f
 }
 
 std::size_t ComputeCombinationRows(const CombinationPlan& plan, std::size_t batchSize,
-                                   const std::function<void(std::vector<engine::NameDetailRow>&&)>& sink,
+                                   const std::function<void(std::vector<engine::DetailedName>&&)>& sink,
                                    const std::atomic<bool>* cancel) {
   if (batchSize == 0) batchSize = 1;
-  std::vector<engine::NameDetailRow> batch;
+  std::vector<engine::DetailedName> batch;
   batch.reserve(batchSize);
   std::size_t done = 0;
   VisitCombinationCandidates(plan, [&](std::string_view name) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const int row = static_cast<int>(++done);
-    batch.push_back(plan.surnameChars < 0 ? engine::MakeNameDetailRow(row, name)
-                                          : engine::MakeNameDetailRow(row, name, plan.surnameChars));
+    // The score once, for the row and for the scored name behind it.
+    engine::ScoredName scored = engine::ScoreFullName(name, plan.surnameChars > 0 ? plan.surnameChars : 0);
+    const int readAs = plan.surnameChars < 0 ? engine::FamilyNameChars(name) : plan.surnameChars;
+    batch.push_back({engine::MakeScoredDetailRow(row, name, readAs, scored.score), std::move(scored)});
     if (batch.size() == batchSize) {
       sink(std::move(batch));
       batch = {};

@@ -24,6 +24,7 @@
 #include "generate/name_filters.h"
 #include "engine/gbk_text.h"
 #include "engine/numerology.h"
+#include "engine/scored_name.h"
 
 namespace heduo::generate {
 
@@ -101,12 +102,13 @@ GbkText CombinationLimitMessage(const CombinationPlan& plan);
 // Hands nothing for a plan that is TooMany(). Answers the number handed.
 std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::function<bool(std::string_view)>& take);
 
-// Computes the detail row of every candidate in order (row numbers from 1)
+// Computes the detail row and the scored name of every candidate in order
+// (row numbers from 1)
 // and hands them to `sink` in batches of at most batchSize rows. Stops
 // before the next row once `cancel` is set. Answers the number of rows
 // computed.
 std::size_t ComputeCombinationRows(const CombinationPlan& plan, std::size_t batchSize,
-                                   const std::function<void(std::vector<engine::NameDetailRow>&&)>& sink,
+                                   const std::function<void(std::vector<engine::DetailedName>&&)>& sink,
                                    const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace heduo::generate

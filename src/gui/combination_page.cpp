@@ -81,13 +81,10 @@ void CombinationPage::start(std::string_view surname, const generate::NameFilter
       [plan](const TaskChannel<generate::DetailRowBlock>& channel) {
         generate::ComputeCombinationRows(
             *plan, kBlockRows,
-            [&channel, surnameChars = plan->surnameChars](std::vector<engine::NameDetailRow>&& rows) {
+            [&channel](std::vector<engine::DetailedName>&& rows) {
               generate::DetailRowBlock block;
               block.Reserve(rows.size());
-              for (auto& r : rows) {
-                engine::ScoredName scored = engine::ScoreFullName(r[1], surnameChars > 0 ? surnameChars : 0);
-                block.Add({std::move(r), std::move(scored)});
-              }
+              for (const auto& r : rows) block.Add(r);
               channel.send(std::move(block));
             },
             channel.flag());

@@ -174,9 +174,9 @@ TEST_F(CombinationTest, RowsComeInOrderInBatchesWithEveryColumnFilled) {
   std::vector<std::size_t> batchSizes;
   std::vector<engine::NameDetailRow> rows;
   const std::vector<GbkText> candidates = Candidates(plan);
-  const std::size_t n = ComputeCombinationRows(plan, 100, [&](std::vector<engine::NameDetailRow>&& batch) {
+  const std::size_t n = ComputeCombinationRows(plan, 100, [&](std::vector<engine::DetailedName>&& batch) {
     batchSizes.push_back(batch.size());
-    for (auto& r : batch) rows.push_back(std::move(r));
+    for (auto& r : batch) rows.push_back(std::move(r.cells));
   });
   EXPECT_EQ(n, 441u);
   EXPECT_EQ(batchSizes, (std::vector<std::size_t>{100, 100, 100, 100, 41}));
@@ -196,7 +196,7 @@ TEST_F(CombinationTest, CancelStopsBeforeTheNextRow) {
   std::size_t delivered = 0;
   const std::size_t n = ComputeCombinationRows(
       plan, 50,
-      [&](std::vector<engine::NameDetailRow>&& batch) {
+      [&](std::vector<engine::DetailedName>&& batch) {
         delivered += batch.size();
         cancel = true;
       },
@@ -247,7 +247,7 @@ TEST_F(CombinationTest, ARunPairsAtMostAThousandPiecesRepeatsIncluded) {
         << c.what;
     EXPECT_EQ(taken, 0u) << c.what;
     bool sunk = false;
-    EXPECT_EQ(ComputeCombinationRows(plan, 10, [&](std::vector<engine::NameDetailRow>&&) { sunk = true; }), 0u);
+    EXPECT_EQ(ComputeCombinationRows(plan, 10, [&](std::vector<engine::DetailedName>&&) { sunk = true; }), 0u);
     EXPECT_FALSE(sunk) << c.what;
   }
 }

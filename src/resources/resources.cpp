@@ -17,6 +17,10 @@ HEDUO_DECLARE_EMBEDDED(english_female_txt)
 HEDUO_DECLARE_EMBEDDED(ill_omened_chars_tsv)
 HEDUO_DECLARE_EMBEDDED(homophone_traps_tsv)
 HEDUO_DECLARE_EMBEDDED(classical_particles_tsv)
+HEDUO_DECLARE_EMBEDDED(name_chars_tsv)
+HEDUO_DECLARE_EMBEDDED(line_moods_tsv)
+HEDUO_DECLARE_EMBEDDED(ode_particles_tsv)
+HEDUO_DECLARE_EMBEDDED(standard_levels_txt)
 HEDUO_DECLARE_EMBEDDED(knowledge_titles_txt)
 HEDUO_DECLARE_EMBEDDED(almanac_festivals_txt)
 HEDUO_DECLARE_EMBEDDED(almanac_conception_chart_txt)
@@ -51,6 +55,10 @@ std::string_view EnglishFemale() { return HEDUO_VIEW(english_female_txt); }
 std::string_view IllOmenedCharsTsv() { return HEDUO_VIEW(ill_omened_chars_tsv); }
 std::string_view HomophoneTrapsTsv() { return HEDUO_VIEW(homophone_traps_tsv); }
 std::string_view ClassicalParticlesTsv() { return HEDUO_VIEW(classical_particles_tsv); }
+std::string_view NameCharsTsv() { return HEDUO_VIEW(name_chars_tsv); }
+std::string_view LineMoodsTsv() { return HEDUO_VIEW(line_moods_tsv); }
+std::string_view OdeParticlesTsv() { return HEDUO_VIEW(ode_particles_tsv); }
+std::string_view StandardLevels() { return HEDUO_VIEW(standard_levels_txt); }
 std::string_view KnowledgeTitles() { return HEDUO_VIEW(knowledge_titles_txt); }
 std::string_view Festivals() { return HEDUO_VIEW(almanac_festivals_txt); }
 std::string_view ConceptionChart() { return HEDUO_VIEW(almanac_conception_chart_txt); }

@@ -26,6 +26,10 @@ std::string_view EnglishFemale();      // resources/names/english_female.txt
 std::string_view IllOmenedCharsTsv();  // resources/names/ill_omened_chars.tsv
 std::string_view HomophoneTrapsTsv();  // resources/names/homophone_traps.tsv
 std::string_view ClassicalParticlesTsv();  // resources/names/classical_particles.tsv
+std::string_view NameCharsTsv();       // resources/names/name_chars.tsv
+std::string_view LineMoodsTsv();       // resources/names/line_moods.tsv
+std::string_view OdeParticlesTsv();    // resources/names/ode_particles.tsv
+std::string_view StandardLevels();     // resources/chardata/standard_levels.txt
 std::string_view KnowledgeTitles();    // resources/texts/knowledge_titles.txt
 std::string_view Festivals();          // resources/texts/almanac_festivals.txt
 std::string_view ConceptionChart();    // resources/texts/almanac_conception_chart.txt

@@ -17,6 +17,11 @@
 // poem_book keeps the range of rowids of each, which the search of names
 // from the classics selects by.
 //
+// The texts keep the verse alone: editors' notes, variant readings and
+// bracketed annotations are left out (server/verse_text.h); a title the
+// collection cannot hold whole shows "□", and the search of names from the
+// classics never quotes such a poem.
+//
 // A poem already imported (same dynasty, poet, title and text) is skipped.
 #include <opencc.h>
 #include <sqlite3.h>
@@ -29,6 +34,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -38,6 +44,7 @@
 #include "net/remote_service.h"
 #include "engine/gbk_text.h"
 #include "server/poem_db.h"
+#include "server/verse_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -129,7 +136,10 @@ class Importer {
     std::string title = GbkSafe(t2s_(rawTitle));
     std::string content;
     for (const auto& line : rawLines) {
-      const std::string l = GbkSafe(t2s_(line));
+      // Notes and bracketed annotations of the editions are not verse.
+      const std::optional<std::string> verse = heduo::server::CleanVerseParagraph(t2s_(line));
+      if (!verse) continue;
+      const std::string l = GbkSafe(*verse);
       if (l.empty()) continue;
       if (!content.empty()) content += "<br>";
       content += l;

@@ -4,18 +4,22 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 #include "engine/char_tables.h"
+#include "engine/name_chars.h"
 #include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 #include "generate/classic.h"
 #include "generate/name_filters.h"
 #include "resources/resources.h"
+#include "server/fortune/page_kit.h"
 #include "server/poem_db.h"
 
 namespace heduo::server::classics {
@@ -122,8 +126,8 @@ std::vector<std::pair<std::size_t, std::size_t>> LinesOf(std::string_view text) 
   return lines;
 }
 
-int RankPoints(int score, bool adjacent, bool particle, unsigned faults) {
-  int points = score + (adjacent ? 5 : 0) - (particle ? 15 : 0);
+int RankPoints(int score, bool adjacent, int goodChars, bool famous, unsigned faults) {
+  int points = score + (adjacent ? 5 : 0) + 4 * goodChars + (famous ? 3 : 0);
   if (faults & generate::kRareChar) points -= 20;
   if (faults & generate::kIllOmenedChar) points -= 40;
   if (faults & generate::kHomophoneTrap) points -= 40;
@@ -131,38 +135,98 @@ int RankPoints(int score, bool adjacent, bool particle, unsigned faults) {
   return points;
 }
 
+namespace {
+
+// The words that turn the character after them into its opposite (匪风发兮:
+// the wind does NOT rise).
+bool IsNegation(unsigned code) {
+  static const std::bitset<0x10000> codes = [] {
+    std::bitset<0x10000> out;
+    engine::ForEachChar(gbk::Lit("不匪非无莫勿弗毋未没罔靡否"), [&](std::string_view ch) { out.set(CodeOf(ch, 0)); });
+    return out;
+  }();
+  return codes.test(code);
+}
+
+// The markers of a dark line or title (resources/names/line_moods.tsv),
+// found by their first character.
+class MoodMarkers {
+ public:
+  MoodMarkers() : byFirst_(0x10000) {
+    resources::ForEachTsvRow(resources::LineMoodsTsv(), [&](std::string_view line) {
+      const auto [marker, where, reason] = resources::SplitTabs<3>(line);
+      const GbkText text = gbk::Lit(marker);
+      if (text.size() < 2 || text.size() % 2 != 0) return;
+      const bool title = gbk::Lit(where) == gbk::Lit("题");
+      byFirst_[CodeOf(text, 0)].push_back({text, title});
+    });
+  }
+  // True when the text (GBK) holds a marker of a line (or, with `title`, of
+  // a title: a title marker darkens the whole poem, a line marker also
+  // counts in a title).
+  bool Darkens(std::string_view text, bool title) const {
+    for (std::size_t i = 0; i + 1 < text.size();) {
+      if (static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      for (const Marker& m : byFirst_[CodeOf(text, i)])
+        if ((title || !m.title) && text.compare(i, m.text.size(), m.text) == 0) return true;
+      i += 2;
+    }
+    return false;
+  }
+
+ private:
+  struct Marker {
+    GbkText text;
+    bool title;
+  };
+  std::vector<std::vector<Marker>> byFirst_;
+};
+
+// "□" stands where the collection could not hold a character: such a line
+// or title is never quoted.
+bool HoldsMissingChar(std::string_view text) { return text.find("\xA1\xF5") != std::string_view::npos; }
+
+}  // namespace
+
 bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* error) {
   file_ = collection;
   talents_ = engine::BuiltInThreeTalentTable();
   chars_.clear();
   strokes_.clear();
-  particle_.clear();
+  good_.clear();
   poets_.clear();
   for (auto& source : entries_)
     for (auto& list : source) list.clear();
 
-  // The pool characters and the sexes whose pool holds each.
-  std::vector<std::int16_t> position(0x10000, -1);
-  std::vector<std::uint8_t> sexes;
-  for (const generate::Sex sex : {generate::Sex::Male, generate::Sex::Female}) {
-    engine::ForEachChar(generate::SexPool(sex), [&](std::string_view ch) {
-      if (ch.size() != 2) return;
-      std::int16_t& at = position[CodeOf(ch, 0)];
-      if (at < 0) {
-        at = static_cast<std::int16_t>(chars_.size());
-        chars_.emplace_back(ch);
-        strokes_.push_back(static_cast<std::uint8_t>(std::clamp(engine::KangxiStrokes(ch), 0, 33)));
-        sexes.push_back(0);
-      }
-      sexes[static_cast<std::size_t>(at)] |= sex == generate::Sex::Male ? 1 : 2;
-    });
-  }
-  const std::size_t poolSize = chars_.size();
-  particle_.assign(poolSize, 0);
+  // The grammatical words: never in a name from the classics.
+  std::bitset<0x10000> particles;
   resources::ForEachTsvRow(resources::ClassicalParticlesTsv(), [&](std::string_view line) {
     const GbkText ch = gbk::Lit(resources::SplitTabs<1>(line)[0]);
-    if (ch.size() == 2 && position[CodeOf(ch, 0)] >= 0)
-      particle_[static_cast<std::size_t>(position[CodeOf(ch, 0)])] = 1;
+    if (ch.size() == 2) particles.set(CodeOf(ch, 0));
+  });
+  // The name characters: 宜 and 中 of the reviewed table, each with the
+  // sexes it suits.
+  std::vector<std::int16_t> position(0x10000, -1);
+  std::vector<std::uint8_t> sexes;
+  for (const engine::NameCharEntry& e : engine::NameCharTable()) {
+    if (!engine::IsNameWorthy(e) || particles.test(CodeOf(e.ch, 0))) continue;
+    position[CodeOf(e.ch, 0)] = static_cast<std::int16_t>(chars_.size());
+    chars_.push_back(e.ch);
+    strokes_.push_back(static_cast<std::uint8_t>(std::clamp(engine::KangxiStrokes(e.ch), 0, 33)));
+    good_.push_back(e.cls == engine::NameCharClass::Good ? 1 : 0);
+    sexes.push_back(static_cast<std::uint8_t>((engine::SuitsSex(e, true) ? 1 : 0) | (engine::SuitsSex(e, false) ? 2 : 0)));
+  }
+  const std::size_t poolSize = chars_.size();
+  const MoodMarkers moods;
+  // Grammatical words of the Odes and the songs of Chu alone (云, 言):
+  // not taken from the lines of those two books.
+  std::vector<std::uint8_t> odeParticle(poolSize, 0);
+  resources::ForEachTsvRow(resources::OdeParticlesTsv(), [&](std::string_view line) {
+    const GbkText ch = gbk::Lit(resources::SplitTabs<1>(line)[0]);
+    if (ch.size() == 2 && position[CodeOf(ch, 0)] >= 0) odeParticle[static_cast<std::size_t>(position[CodeOf(ch, 0)])] = 1;
   });
 
   Reader reader(collection, error);
@@ -170,10 +234,18 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   // The books as ranges of rowids, in order: (first, last, book).
   const Statement ranges = reader.Prepare("SELECT first_poem, last_poem, book FROM poem_book ORDER BY first_poem",
                                           "：诗词库没有标出每首诗出自哪部集子，请用 heduo-poem-import 重新建库");
-  const Statement q = reader.Prepare("SELECT rowid, content FROM poem ORDER BY rowid");
+  const Statement q = reader.Prepare("SELECT rowid, content, title, id2 FROM poem ORDER BY rowid");
   if (!poets || !ranges || !q) return false;
-  while (sqlite3_step(poets.get()) == SQLITE_ROW)
-    poets_[sqlite3_column_int64(poets.get(), 0)] = GbkColumn(poets.get(), 1);
+  // The poets every reader knows (the list the acrostic verses prefer).
+  std::unordered_set<std::string> famousNames;
+  for (const auto& row : fortune::FamousPoetTexts().Rows()) famousNames.insert(std::string(row.key));
+  std::unordered_set<std::int64_t> famousPoets;
+  while (sqlite3_step(poets.get()) == SQLITE_ROW) {
+    const std::int64_t id = sqlite3_column_int64(poets.get(), 0);
+    GbkText name = GbkColumn(poets.get(), 1);
+    if (famousNames.contains(std::string(name))) famousPoets.insert(id);
+    poets_[id] = std::move(name);
+  }
   std::vector<std::tuple<std::int64_t, std::int64_t, int>> books;
   while (sqlite3_step(ranges.get()) == SQLITE_ROW)
     books.emplace_back(sqlite3_column_int64(ranges.get(), 0), sqlite3_column_int64(ranges.get(), 1),
@@ -185,7 +257,8 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   };
 
   // The best occurrence of every pair per source: not next to each other
-  // (top bit), rowid, line; the smallest is the best.
+  // (top bit), not in a well-known poem (next bit), rowid, line; the
+  // smallest is the best.
   std::array<std::vector<std::uint64_t>, kSources> best;
   std::array<std::vector<std::uint16_t>, kSources> uses;
   auto bestOf = [&](ClassicSource source) -> std::size_t {
@@ -201,27 +274,41 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   while ((step = sqlite3_step(q.get())) == SQLITE_ROW) {
     const std::int64_t row = sqlite3_column_int64(q.get(), 0);
     const auto rowid = static_cast<std::uint64_t>(row);
-    const auto source = SourceOfBook(bookOf(row));
+    const int book = bookOf(row);
+    const auto source = SourceOfBook(book);
+    const GbkText title = GbkColumn(q.get(), 2);
+    if (HoldsMissingChar(title) || moods.Darkens(title, true)) continue;
+    const bool ancient = book == static_cast<int>(PoemBook::Shijing) || book == static_cast<int>(PoemBook::Chuci);
+    const bool famous = ancient || famousPoets.contains(sqlite3_column_int64(q.get(), 3));
     const std::size_t sources[2] = {bestOf(ClassicSource::All), source ? bestOf(*source) : kSources};
     const GbkText text = GbkColumn(q.get(), 1);
     const auto lines = LinesOf(text);
     for (std::size_t k = 0; k < lines.size() && k <= 0xFFFF; ++k) {
       found.clear();
       std::uint16_t place = 0;
+      unsigned before = 0;  // the character before, for negations
       for (std::size_t i = lines[k].first; i < lines[k].second && found.size() < kMostPoolCharsPerLine; ++place) {
         if (static_cast<unsigned char>(text[i]) < 0x80 || i + 1 >= lines[k].second) {
           ++i;
+          before = 0;
           continue;
         }
-        const std::int16_t at = position[CodeOf(text, i)];
-        if (at >= 0) found.emplace_back(static_cast<std::uint16_t>(at), place);
+        const unsigned code = CodeOf(text, i);
+        const std::int16_t at = position[code];
+        if (at >= 0 && !IsNegation(before) && !(ancient && odeParticle[static_cast<std::size_t>(at)]))
+          found.emplace_back(static_cast<std::uint16_t>(at), place);
+        before = code;
         i += 2;
       }
+      if (found.size() < 2) continue;
+      const std::string_view line = std::string_view(text).substr(lines[k].first, lines[k].second - lines[k].first);
+      if (HoldsMissingChar(line) || moods.Darkens(line, false)) continue;
       for (std::size_t a = 0; a < found.size(); ++a)
         for (std::size_t b = a + 1; b < found.size(); ++b) {
           const bool adjacent = found[b].second == found[a].second + 1;
           if (found[a].first == found[b].first && !adjacent) continue;
-          const std::uint64_t value = (adjacent ? 0 : std::uint64_t{1} << 63) | rowid << 16 | k;
+          const std::uint64_t value =
+              (adjacent ? 0 : std::uint64_t{1} << 63) | (famous ? 0 : std::uint64_t{1} << 62) | rowid << 16 | k;
           const std::size_t key = found[a].first * poolSize + found[b].first;
           for (const std::size_t s : sources) {
             if (s == kSources) continue;
@@ -242,7 +329,8 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
                     static_cast<std::uint32_t>((value >> 16) & 0xFFFFFFFFu),
                     static_cast<std::uint16_t>(value & 0xFFFF),
                     uses[s][key],
-                    static_cast<std::uint8_t>(value >> 63 ? 0 : 1)};
+                    static_cast<std::uint8_t>(value >> 63 ? 0 : 1),
+                    static_cast<std::uint8_t>((value >> 62) & 1 ? 0 : 1)};
       for (int sex = 0; sex < 2; ++sex)
         if ((sexes[e.first] >> sex) & (sexes[e.second] >> sex) & 1)
           entries_[s][static_cast<std::size_t>(sex)].push_back(e);
@@ -278,19 +366,19 @@ std::vector<ClassicsIndex::Hit> ClassicsIndex::Search(const services::ClassicsQu
     std::memcpy(name.data() + at, chars_[e.first].data(), 2);
     std::memcpy(name.data() + at + 2, chars_[e.second].data(), 2);
     std::int16_t& score = scores[strokes_[e.first]][strokes_[e.second]];
-    if (score < 0) score = static_cast<std::int16_t>(engine::ScoreNameValue(name, talents_));
+    if (score < 0) score = static_cast<std::int16_t>(engine::ScoreNameValue(name, surnameChars, talents_));
     if (score < q.minScore) continue;
     const unsigned faults = filters.Faults(name, surnameChars);
     if (faults & filters.EnabledMask()) continue;
-    const bool particle = particle_[e.first] || particle_[e.second];
-    found.push_back({RankPoints(score, e.adjacent != 0, particle, faults), score, static_cast<std::uint32_t>(i)});
+    found.push_back({RankPoints(score, e.adjacent != 0, good_[e.first] + good_[e.second], e.famous != 0, faults), score,
+                     static_cast<std::uint32_t>(i)});
   }
   const auto better = [&](const Candidate& x, const Candidate& y) {
     const Entry& a = list[x.entry];
     const Entry& b = list[y.entry];
     if (x.points != y.points) return x.points > y.points;
-    if (a.uses != b.uses) return a.uses > b.uses;
     if (x.score != y.score) return x.score > y.score;
+    if (a.uses != b.uses) return a.uses > b.uses;
     return std::tie(a.poem, a.line, chars_[a.first], chars_[a.second]) <
            std::tie(b.poem, b.line, chars_[b.first], chars_[b.second]);
   };
@@ -299,7 +387,7 @@ std::vector<ClassicsIndex::Hit> ClassicsIndex::Search(const services::ClassicsQu
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = list[found[i].entry];
     hits.push_back({q.surname + chars_[e.first] + chars_[e.second], found[i].score, found[i].points, e.adjacent != 0,
-                    e.uses, e.poem, e.line});
+                    e.famous != 0, e.uses, e.poem, e.line});
   }
   return hits;
 }
@@ -333,6 +421,7 @@ bool ClassicsIndex::Answer(const services::ClassicsQuery& query, std::vector<ser
     }
     const auto poet = poets_.find(sqlite3_column_int64(poem.get(), 2));
     n.poet = poet == poets_.end() ? gbk::Lit("佚名") : poet->second;
+    n.gloss = engine::GlossesOf(std::string_view(hit.name).substr(query.surname.size()));
     names.push_back(std::move(n));
   }
   return true;

@@ -10,36 +10,47 @@
 //     other or apart (the commas inside the line do not separate them).
 //     One character twice (依依) counts only where the line has it twice in
 //     a row, as the poem's own doubled word.
-//   - Both characters belong to the name pool of the child's sex: the
-//     character pools of the classic generator (generate::SexPool, 995
-//     characters for boys, 416 for girls), so a boy's name never takes a
-//     girl's character and no name takes a character the program does not
-//     give to names at all.
+//   - Both characters are name characters: class 宜 or 中 of the reviewed
+//     table of name characters (engine/name_chars.h), suited to the child's
+//     sex (their lean is that sex or both), and never a grammatical word of
+//     resources/names/classical_particles.tsv (既 载 维 斯 之 乎 兮 …), nor,
+//     in a line of 诗经 or 楚辞, one of resources/names/ode_particles.tsv
+//     (云, 言: particles there, cloud and word later): a name takes a word
+//     of the poem, not a piece of its grammar.
+//   - A character right after a negation (不 匪 非 无 莫 勿 …) is not taken
+//     from that line: 匪风发兮 says the wind does NOT rise.
+//   - The line is bright: no marker of resources/names/line_moods.tsv in the
+//     line (death, mourning, war dead, the underworld, the spirits of the
+//     dead, grief), no title marker in the poem's title (招魂, 国殇, 挽歌 …),
+//     and no "□" (a character the collection could not hold) in the line or
+//     the title. The import tool has already removed editors' notes and
+//     bracketed annotations from the texts.
 //   - The sources: 诗经, 楚辞, 唐诗 (全唐诗), 宋词, or every poem of the
 //     collection (the books the import tool marks each poem with).
 //   - A name is listed once, with its best line: a line where the two
 //     characters stand next to each other before one where they do not,
-//     then the earliest poem of the collection (诗经 before 楚辞 before the
-//     poems of the Tang ...), then the earliest line of that poem.
+//     then a well-known poem (诗经, 楚辞, or a poet of the list
+//     resources/fortune/famous_poets.tsv) before another, then the earliest
+//     poem of the collection, then the earliest line of that poem.
 //
 // How the names are ranked: by points, highest first, where
-//     points = the name score (5 ... 100, engine::ScoreNameValue)
+//     points = the name score (5 ... 100, engine::ScoreNameValue, with the
+//              family name as given: 欧阳 is a compound family name)
+//            + 4  for each character of class 宜 (good) in the table (a 中
+//                 character is usable but plain)
 //            + 5  when the two characters stand next to each other in the
 //                 line (a word of the poem, not two characters picked apart)
-//            - 15 when a character is a grammatical word of the classical
-//                 language (之 于 以 其 兮 ..., resources/names/
-//                 classical_particles.tsv): a piece of grammar, not a word
-//            - 20 when a character is outside GB2312 level 1 (rare)
-//            - 40 when a character is on the ill-omened list
+//            + 3  when the line comes from a well-known poem (as above)
+//            - 20 when a character is outside levels 1 and 2 of the
+//                 通用规范汉字表 (rare)
 //            - 40 when the full name sounds like a word of the trap list
 //            - 10 when the three syllables are all in one tone
 // (generate::NameFilters finds the faults; a filter that is turned on
-// removes such names instead). Equal points go first to the pair the poems
-// of the source use most often as a word (the number of lines holding the
-// two characters next to each other: 明月 and 清风 before a pair met once),
-// then to the higher score, then by the order of the names' lines in the
-// collection, then by the characters' GBK codes: the same query always
-// gives the same list.
+// removes such names instead). Equal points go to the higher score, then to
+// the pair the poems of the source use most often as a word (the number of
+// lines holding the two characters next to each other), then by the order
+// of the names' lines in the collection, then by the characters' GBK codes:
+// the same query always gives the same list.
 //
 // The index is built from the collection in memory, once (a few seconds and
 // some tens of megabytes for the whole collection), and only read after:
@@ -66,8 +77,9 @@ namespace heduo::server::classics {
 // The lines of a poem's text (GBK), as (begin, end) byte offsets.
 std::vector<std::pair<std::size_t, std::size_t>> LinesOf(std::string_view gbkText);
 
-// The points of a name as the ranking above counts them.
-int RankPoints(int score, bool adjacent, bool particle, unsigned faults);
+// The points of a name as the ranking above counts them (`goodChars`: how
+// many of the two characters are of class 宜).
+int RankPoints(int score, bool adjacent, int goodChars, bool famous, unsigned faults);
 
 class ClassicsIndex {
  public:
@@ -82,6 +94,7 @@ class ClassicsIndex {
     int score = 0;
     int points = 0;
     bool adjacent = false;
+    bool famous = false;    // the line comes from a well-known poem
     int uses = 0;           // lines of the source holding the pair next to each other
     std::int64_t poem = 0;  // rowid
     int line = 0;           // index into LinesOf of the poem's text
@@ -104,6 +117,7 @@ class ClassicsIndex {
     std::uint16_t line;
     std::uint16_t uses;  // lines holding the pair next to each other (at most 65535)
     std::uint8_t adjacent;
+    std::uint8_t famous;  // the line comes from a well-known poem
   };
   static constexpr std::size_t kSources = std::size(services::kClassicSources);
   const std::vector<Entry>& EntriesOf(services::ClassicSource source, generate::Sex sex) const {
@@ -113,7 +127,7 @@ class ClassicsIndex {
   std::filesystem::path file_;
   std::vector<GbkText> chars_;          // pool position -> the character
   std::vector<std::uint8_t> strokes_;   // pool position -> numerology strokes
-  std::vector<std::uint8_t> particle_;  // pool position -> 1 for a grammatical word
+  std::vector<std::uint8_t> good_;      // pool position -> 1 for a character of class 宜
   std::array<std::array<std::vector<Entry>, 2>, kSources> entries_;
   std::unordered_map<std::int64_t, GbkText> poets_;  // zuo.z_id -> name
   engine::ThreeTalentTable talents_;

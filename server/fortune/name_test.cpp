@@ -2,6 +2,7 @@
 // readings of a typed name.
 #include "resources/resources.h"
 #include "engine/numerology.h"
+#include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 #include "server/fortune/forecasts.h"
 #include "server/fortune/page_kit.h"
@@ -44,9 +45,13 @@ GbkText NameTestPage(std::string_view body) {
     text = L("姓名测试</b></font><br>") + L("你输入的姓名：") + (name.empty() ? L("（空）") : Shown(name)) + "<br>" +
            problem + "<br>";
   } else {
-    const engine::FiveGrids grids = engine::ComputeFiveGrids(name);
+    // The family name as typed: 欧阳 + 修 has the grids of a compound family
+    // name, and 曾, 单, 解 are read as family names.
+    const int familyChars = static_cast<int>(surnameChars.size());
+    const engine::FiveGrids grids = engine::ComputeFiveGrids(name, familyChars);
     const auto talents = engine::TalentNumbers(grids);  // heaven, person, earth, total, outer
-    const int score = engine::ScoreNameValue(name, TalentTable());
+    const int score = engine::ScoreNameValue(name, familyChars, TalentTable());
+    const std::vector<engine::NameSyllable> syllables = engine::NameSyllables(name, familyChars);
     auto elementOf = [](const GbkText& talent) -> const GbkText& {
       return engine::ElementOfNumber(static_cast<long long>(engine::LeadingNumber(talent)));
     };
@@ -54,9 +59,12 @@ GbkText NameTestPage(std::string_view body) {
            t.Field("text", "score") + "<br>";
 
     text += L("<br><font color=green><b>一、字的笔画与五行</b></font><br>");
-    for (const std::string_view ch : chars)
-      text += GbkText(ch) + L("：拼音 ") + engine::PinyinOf(ch, false) + L("，笔画 ") + std::to_string(engine::KangxiStrokes(ch)) +
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+      const std::string_view ch = chars[k];
+      const GbkText reading = syllables.size() == chars.size() ? syllables[k].syllable : engine::PinyinOf(ch, false);
+      text += GbkText(ch) + L("：拼音 ") + reading + L("，笔画 ") + std::to_string(engine::KangxiStrokes(ch)) +
               L("，五行 ") + (engine::ElementOf(ch).empty() ? L("不详") : engine::ElementOf(ch)) + "<br>";
+    }
     text += t.Field("text", "strokes") + "<br>";
 
     text += L("<br><font color=green><b>二、五格数理</b></font><br>");

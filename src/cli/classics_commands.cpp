@@ -91,7 +91,7 @@ int RunClassics(const Context& ctx, const std::vector<std::string>& args) {
 HEDUO_CLI_COMMAND(650, "classics",
                   "classics --surname 王 --sex 男|女 [--source 诗经|楚辞|唐诗|宋词|all] [--count N] [--min-score S]\n"
                   "                    [FILTERS] names from the classics, one row each: name, score label, reading,\n"
-                  "                    line, title, poet (found by the data service)",
+                  "                    line, title, poet, the glosses of the two characters (found by the data service)",
                   RunClassics);
 
 }  // namespace heduo::cli

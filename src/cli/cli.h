@@ -63,6 +63,21 @@ int OutOfCalendarRange(const Context& ctx, std::string_view command, const calen
 // A name argument: non-empty Chinese characters only.
 std::optional<GbkText> ParseName(const Context& ctx, std::string_view utf8);
 
+// Takes "--surname S" (or "--surname=S") out of `args`: S as GBK in
+// `surname` (empty when not given). False after reporting a bad value.
+bool TakeSurnameOption(const Context& ctx, std::vector<std::string>& args, GbkText& surname);
+
+// A full name of the command line with the length of its family name. With
+// a family name given (--surname) that family name decides: a NAME starting
+// with it keeps it, any other NAME is the given name behind it. Without one,
+// a name starting with a compound family name of the reviewed list is read
+// with it (欧阳修: 欧阳 + 修), a four-character name with two, any other with one.
+struct CliFullName {
+  GbkText name;
+  int surnameChars = 1;
+};
+std::optional<CliFullName> ParseFullName(const Context& ctx, std::string_view utf8, const GbkText& surname);
+
 using Handler = int (*)(const Context&, const std::vector<std::string>& args);
 
 struct Command {

@@ -7,6 +7,7 @@
 #include "app/naming_session.h"
 #include "engine/char_tables.h"
 #include "engine/numerology.h"
+#include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 
 namespace heduo::cli {
@@ -83,36 +84,87 @@ std::optional<GbkText> ParseName(const Context& ctx, std::string_view utf8) {
   return name;
 }
 
+bool TakeSurnameOption(const Context& ctx, std::vector<std::string>& args, GbkText& surname) {
+  surname.clear();
+  for (std::size_t i = 0; i < args.size();) {
+    std::optional<std::string> value;
+    std::size_t taken = 1;
+    if (args[i] == "--surname") {
+      if (i + 1 >= args.size()) {
+        ctx.BadInput("--surname needs a family name");
+        return false;
+      }
+      value = args[i + 1];
+      taken = 2;
+    } else if (args[i].rfind("--surname=", 0) == 0) {
+      value = args[i].substr(10);
+    }
+    if (!value) {
+      ++i;
+      continue;
+    }
+    auto parsed = ParseName(ctx, *value);
+    if (!parsed) return false;
+    if (parsed->size() > 4) {
+      ctx.BadInput("--surname " + Quote(*value) + ": a family name has one or two characters");
+      return false;
+    }
+    surname = std::move(*parsed);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+  }
+  return true;
+}
+
+std::optional<CliFullName> ParseFullName(const Context& ctx, std::string_view utf8, const GbkText& surname) {
+  auto name = ParseName(ctx, utf8);
+  if (!name) return std::nullopt;
+  if (surname.empty()) {
+    const int chars = engine::FamilyNameChars(*name);
+    return CliFullName{std::move(*name), chars};
+  }
+  const int surnameChars = static_cast<int>(surname.size() / 2);
+  if (name->size() > surname.size() && name->compare(0, surname.size(), surname) == 0)
+    return CliFullName{std::move(*name), surnameChars};
+  return CliFullName{surname + *name, surnameChars};
+}
+
 namespace {
 
 std::string U8(std::string_view gbkText) { return gbk::ToUtf8(gbkText); }
 
-int RunRow(const Context& ctx, const std::vector<std::string>& args) {
+int RunRow(const Context& ctx, const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
+  GbkText surname;
+  if (!TakeSurnameOption(ctx, args, surname)) return kBadInput;
   if (args.empty()) return ctx.BadInput("row needs at least one name");
-  std::vector<GbkText> names;
+  std::vector<CliFullName> names;
   for (const auto& a : args) {
-    auto name = ParseName(ctx, a);
+    auto name = ParseFullName(ctx, a, surname);
     if (!name) return kBadInput;
     names.push_back(std::move(*name));
   }
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
   int number = 0;
-  for (const auto& name : names) {
-    const engine::NameDetailRow row = engine::MakeNameDetailRow(++number, name);
+  for (const auto& [name, surnameChars] : names) {
+    const engine::NameDetailRow row = engine::MakeNameDetailRow(++number, name, surnameChars);
     for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << U8(row[c]);
     ctx.out << "\n";
   }
   return kOk;
 }
 
-int RunScore(const Context& ctx, const std::vector<std::string>& args) {
+int RunScore(const Context& ctx, const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
+  GbkText surname;
+  if (!TakeSurnameOption(ctx, args, surname)) return kBadInput;
   if (args.size() != 1) return ctx.BadInput("score needs exactly one name");
-  auto name = ParseName(ctx, args[0]);
-  if (!name) return kBadInput;
+  auto full = ParseFullName(ctx, args[0], surname);
+  if (!full) return kBadInput;
+  const GbkText* name = &full->name;
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
-  const engine::FiveGrids g = engine::ComputeFiveGrids(*name);
+  const engine::FiveGrids g = engine::ComputeFiveGrids(*name, full->surnameChars);
   const auto talents = engine::TalentNumbers(g);
   const GbkText& heavenElement = engine::ElementOfNumber(static_cast<long long>(engine::LeadingNumber(talents[0])));
   const GbkText& personElement = engine::ElementOfNumber(static_cast<long long>(engine::LeadingNumber(talents[1])));
@@ -121,7 +173,7 @@ int RunScore(const Context& ctx, const std::vector<std::string>& args) {
   auto grid = [&](const char* label, const GbkText& value) {
     ctx.out << label << "\t" << U8(value) << "\t" << U8(engine::LuckClassOf(value)) << "\n";
   };
-  ctx.out << "名字\t" << args[0] << "\n";
+  ctx.out << "名字\t" << U8(*name) << "\n";
   if (name->size() != 4 && name->size() != 6 && name->size() != 8)
     ctx.out << "说明\t只有两到四个字的名字才有五格\n";
   grid("天格", g.heaven);
@@ -131,7 +183,7 @@ int RunScore(const Context& ctx, const std::vector<std::string>& args) {
   grid("总格", g.total);
   ctx.out << "三才\t" << U8(heavenElement + personElement + earthElement) << "\t" << U8(reading.caption) << "\t"
           << U8(reading.verdict) << "\n";
-  ctx.out << "评分\t" << U8(engine::ScoreName(*name)) << "\n";
+  ctx.out << "评分\t" << U8(engine::ScoreName(*name, full->surnameChars)) << "\n";
   return kOk;
 }
 
@@ -149,8 +201,9 @@ int RunChars(const Context& ctx, const std::vector<std::string>& args) {
 
 }  // namespace
 
-HEDUO_CLI_COMMAND(10, "row", "row NAME...       one detailed row per name (tab-separated)", RunRow);
-HEDUO_CLI_COMMAND(11, "score", "score NAME        the grids, classes, three talents and score of a name", RunScore);
+HEDUO_CLI_COMMAND(10, "row", "row [--surname 欧阳] NAME...  one detailed row per name (tab-separated)", RunRow);
+HEDUO_CLI_COMMAND(11, "score", "score [--surname 欧阳] NAME   the grids, classes, three talents and score of a name",
+                  RunScore);
 HEDUO_CLI_COMMAND(12, "chars", "chars             pinyin, strokes and element of every GB2312 character", RunChars);
 
 }  // namespace heduo::cli

@@ -20,6 +20,8 @@ bool TakeFilterFlag(std::string_view arg, FilterFlags& flags) {
     s.mixedTones = true;
   else if (arg == "--avoid-own")
     flags.ownList = true;
+  else if (arg == "--good-names")
+    s.commonChars = s.noIllOmened = s.noHomophoneTraps = s.mixedTones = true;
   else if (arg == "--filters")
     s.commonChars = s.noIllOmened = s.noHomophoneTraps = s.mixedTones = flags.ownList = true;
   else

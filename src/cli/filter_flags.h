@@ -1,12 +1,15 @@
 // The quality-filter flags of the naming commands (generate, combine,
 // poetry, classics), all off unless given:
 //
-//   --common-chars    given-name characters of GB2312 level 1 only
-//   --no-ill-omened   no character of the reviewed ill-omened list
+//   --common-chars    given-name characters of levels 1 and 2 of the
+//                     通用规范汉字表 only
+//   --no-ill-omened   no character of class 忌 of the reviewed table or of
+//                     the ill-omened list
 //   --no-homophones   no reviewed homophone trap in the full name
 //   --mixed-tones     not every syllable in one tone (three or more)
 //   --avoid-own       none of the characters of the data folder's own list
 //                     (heduo-cli avoid)
+//   --good-names      the four above (the window's 只要好名字)
 //   --filters         all five
 #pragma once
 
@@ -19,7 +22,7 @@ namespace heduo::cli {
 
 // The usage text of the flags, for the commands' usage lines.
 inline constexpr const char* kFilterFlagsUsage =
-    "[--common-chars] [--no-ill-omened] [--no-homophones] [--mixed-tones] [--avoid-own] [--filters]";
+    "[--common-chars] [--no-ill-omened] [--no-homophones] [--mixed-tones] [--avoid-own] [--good-names] [--filters]";
 
 struct FilterFlags {
   generate::NameFilterSettings settings;

@@ -19,7 +19,10 @@ calendar::DateTime Now() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-int RunReport(const Context& ctx, const std::vector<std::string>& args) {
+int RunReport(const Context& ctx, const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
+  GbkText surname;
+  if (!TakeSurnameOption(ctx, args, surname)) return kBadInput;
   std::vector<std::string> names;
   std::optional<std::string> birthText;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -31,7 +34,7 @@ int RunReport(const Context& ctx, const std::vector<std::string>& args) {
     }
   }
   if (names.size() != 1) return ctx.BadInput("report needs exactly one name");
-  auto name = ParseName(ctx, names[0]);
+  auto name = ParseFullName(ctx, names[0], surname);
   if (!name) return kBadInput;
   calendar::DateTime birth = Now();
   if (birthText) {
@@ -43,7 +46,7 @@ int RunReport(const Context& ctx, const std::vector<std::string>& args) {
   if (PillarCoverageOf(birth) == calendar::PillarCoverage::OutOfRange) return OutOfCalendarRange(ctx, "report", birth);
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
-  const engine::ScoredName subject = engine::ScoreFullName(*name);
+  const engine::ScoredName subject = engine::ScoreFullName(name->name, name->surnameChars);
   for (const auto& line : report::BuildNameReport(subject, calendar::BirthMomentOf(birth), s)) {
     // The report's CR LF line breaks as the terminal's LF.
     const std::string text = gbk::ToUtf8(line.text);
@@ -56,7 +59,7 @@ int RunReport(const Context& ctx, const std::vector<std::string>& args) {
 
 }  // namespace
 
-HEDUO_CLI_COMMAND(30, "report", "report NAME [--birth TEXT]  the name report (birth moment: now unless given)",
+HEDUO_CLI_COMMAND(30, "report", "report [--surname 欧阳] NAME [--birth TEXT]  the name report (birth moment: now unless given)",
                   RunReport);
 
 }  // namespace heduo::cli

@@ -152,18 +152,33 @@ void InstallThreeTalentTable(ThreeTalentTable table) {
 
 const ThreeTalentTable& CurrentThreeTalentTable() { return *Installed().current.load(std::memory_order_acquire); }
 
-FiveGrids ComputeFiveGrids(std::string_view name) {
+namespace {
+
+// The grids as numbers (heaven, earth, outer, total, person) of the stroke
+// counts a, b, c, d of a name of `len` bytes.
+struct GridNumbers {
+  int heaven, earth, outer, total, person;
+};
+GridNumbers GridsOf(std::size_t len, int surnameChars, int a, int b, int c, int d) {
+  switch (len) {
+    case 4: return {a + 1, b + 1, 2, a + b, a + b};
+    case 6:
+      if (surnameChars == 2) return {a + b, c + 1, a + 1, a + b + c, b + c};
+      return {a + 1, b + c, c + 1, a + b + c, a + b};
+    default: return {a + b, c + d, a + d, a + b + c + d, b + c};
+  }
+}
+
+}  // namespace
+
+FiveGrids ComputeFiveGrids(std::string_view name, int surnameChars) {
   const std::size_t len = name.size();
   if (len != 4 && len != 6 && len != 8) return {};
   int s[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < len / 2; ++i) s[i] = KangxiStrokes(name.substr(i * 2, 2));
-  const int a = s[0], b = s[1], c = s[2], d = s[3];
+  const GridNumbers g = GridsOf(len, surnameChars, s[0], s[1], s[2], s[3]);
   auto t = [](int v) { return gbk::Number(v); };
-  switch (len) {
-    case 4: return {t(a + 1), t(b + 1), t(2), t(a + b), t(a + b)};
-    case 6: return {t(a + 1), t(b + c), t(c + 1), t(a + b + c), t(a + b)};
-    default: return {t(a + b), t(c + d), t(a + d), t(a + b + c + d), t(b + c)};
-  }
+  return {t(g.heaven), t(g.earth), t(g.outer), t(g.total), t(g.person)};
 }
 
 const GbkText& LuckClassOf(std::string_view gridText) {
@@ -196,7 +211,9 @@ ThreeTalentReading LookupThreeTalents(std::string_view heaven, std::string_view 
   return LookupThreeTalents(CurrentThreeTalentTable(), heaven, person, earth);
 }
 
-int ScoreNameValue(std::string_view name, const ThreeTalentTable& table) {
+int ScoreNameValue(std::string_view name, const ThreeTalentTable& table) { return ScoreNameValue(name, 0, table); }
+
+int ScoreNameValue(std::string_view name, int surnameChars, const ThreeTalentTable& table) {
   const std::size_t len = name.size();
   const auto& lt = TheLuckTables();
   if (len != 4 && len != 6 && len != 8) {
@@ -210,13 +227,7 @@ int ScoreNameValue(std::string_view name, const ThreeTalentTable& table) {
     const unsigned char lead = ByteAt(name, i * 2);
     s[i] = lead >= 0x80 ? index.ValueOf(lead, ByteAt(name, i * 2 + 1)) : 0;
   }
-  const int a = s[0], b = s[1], c = s[2], d = s[3];
-  int heaven, earth, outer, total, person;
-  switch (len) {
-    case 4: heaven = a + 1, earth = b + 1, outer = 2, total = a + b, person = a + b; break;
-    case 6: heaven = a + 1, earth = b + c, outer = c + 1, total = a + b + c, person = a + b; break;
-    default: heaven = a + b, earth = c + d, outer = a + d, total = a + b + c + d, person = b + c; break;
-  }
+  const auto [heaven, earth, outer, total, person] = GridsOf(len, surnameChars, s[0], s[1], s[2], s[3]);
   int penalty = kPersonPenalty[ClassOfNumber(person)] + kEarthPenalty[ClassOfNumber(earth)] +
                 kTotalPenalty[ClassOfNumber(total)];
   if (len != 4) penalty += kOuterPenalty[ClassOfNumber(outer)];
@@ -225,9 +236,11 @@ int ScoreNameValue(std::string_view name, const ThreeTalentTable& table) {
   return 100 - penalty;
 }
 
-int ScoreNameValue(std::string_view name) { return ScoreNameValue(name, CurrentThreeTalentTable()); }
+int ScoreNameValue(std::string_view name, int surnameChars) {
+  return ScoreNameValue(name, surnameChars, CurrentThreeTalentTable());
+}
 
-GbkText ScoreName(std::string_view name) { return gbk::Number(ScoreNameValue(name)); }
+GbkText ScoreName(std::string_view name, int surnameChars) { return gbk::Number(ScoreNameValue(name, surnameChars)); }
 
 GbkText ScoreLabel(std::string_view score) {
   static const GbkText open = gbk::Lit("【"), close = gbk::Lit("分】");
@@ -243,11 +256,11 @@ NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view name) {
 }
 
 NameDetailRow MakeNameDetailRow(int rowNumber, std::string_view name, int surnameChars) {
-  return MakeScoredDetailRow(rowNumber, name, surnameChars, ScoreNameValue(name));
+  return MakeScoredDetailRow(rowNumber, name, surnameChars, ScoreNameValue(name, surnameChars));
 }
 
 NameDetailRow MakeScoredDetailRow(int rowNumber, std::string_view name, int surnameChars, int score) {
-  const FiveGrids g = ComputeFiveGrids(name);
+  const FiveGrids g = ComputeFiveGrids(name, surnameChars);
   GbkText grids;
   grids.reserve(16);
   grids.append(g.heaven).append(",").append(g.person).append(",").append(g.earth).append(",").append(g.outer)

@@ -50,8 +50,12 @@ void InstallThreeTalentTable(ThreeTalentTable table);
 // The table in use (an empty table until one is installed).
 const ThreeTalentTable& CurrentThreeTalentTable();
 
-// Grids of a 2-, 3- or 4-character name (by byte length 4, 6, 8).
-FiveGrids ComputeFiveGrids(std::string_view fullName);
+// Grids of a 2-, 3- or 4-character name (by byte length 4, 6, 8). A
+// three-character name is read as one family-name character and two given
+// ones, unless `surnameChars` is 2: then it is a compound family name with a
+// one-character given name (欧阳修: 天格 欧+阳, 人格 阳+修, 地格 修+1,
+// 外格 欧+1). Two- and four-character names have one layout each.
+FiveGrids ComputeFiveGrids(std::string_view fullName, int surnameChars = 0);
 
 // "大吉", "半吉", "吉", "凶", "大凶" or the empty text.
 const GbkText& LuckClassOf(std::string_view gridText);
@@ -67,10 +71,12 @@ ThreeTalentReading LookupThreeTalents(std::string_view heaven, std::string_view 
 ThreeTalentReading LookupThreeTalents(const ThreeTalentTable& table, std::string_view heaven,
                                       std::string_view person, std::string_view earth);
 
-// The name score, 5 ... 100, as decimal text.
-GbkText ScoreName(std::string_view fullName);
-int ScoreNameValue(std::string_view fullName);
+// The name score, 5 ... 100, as decimal text. `surnameChars` as for
+// ComputeFiveGrids (0: the layout the length gives).
+GbkText ScoreName(std::string_view fullName, int surnameChars = 0);
+int ScoreNameValue(std::string_view fullName, int surnameChars = 0);
 int ScoreNameValue(std::string_view fullName, const ThreeTalentTable& table);
+int ScoreNameValue(std::string_view fullName, int surnameChars, const ThreeTalentTable& table);
 
 // 【 95分】 below 100, 【100分】 at 100.
 GbkText ScoreLabel(std::string_view score);

@@ -33,15 +33,14 @@ GbkText ScoredName::GivenName() const {
 int SurnameLengthOf(std::string_view fullName) { return CharacterCount(fullName) == 4 ? 2 : 1; }
 
 ScoredName ScoreFullName(std::string_view fullName, int surnameLength) {
-  return {GbkText(fullName), surnameLength > 0 ? surnameLength : SurnameLengthOf(fullName),
-          ScoreNameValue(fullName)};
+  const int length = surnameLength > 0 ? surnameLength : SurnameLengthOf(fullName);
+  return {GbkText(fullName), length, ScoreNameValue(fullName, length)};
 }
 
 DetailedName MakeDetailedName(int rowNumber, std::string_view fullName, int surnameLength) {
   DetailedName out;
-  out.name = ScoreFullName(fullName, surnameLength);
-  out.cells = MakeScoredDetailRow(rowNumber, fullName, surnameLength > 0 ? surnameLength : FamilyNameChars(fullName),
-                                  out.name.score);
+  out.name = ScoreFullName(fullName, surnameLength > 0 ? surnameLength : FamilyNameChars(fullName));
+  out.cells = MakeScoredDetailRow(rowNumber, fullName, out.name.surnameLength, out.name.score);
   return out;
 }
 

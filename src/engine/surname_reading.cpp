@@ -55,8 +55,20 @@ const std::vector<SurnameReadingEntry>& SurnameReadingList() {
     std::vector<SurnameReadingEntry> out;
     const std::string_view tsv = resources::SurnameReadingsTsv();
     resources::ForEachTsvRow(tsv, [&](std::string_view line) {
-      const auto [surname, reading, reason] = resources::SplitTabs<3>(line);
-      out.push_back({gbk::Lit(surname), GbkText(reading)});
+      const auto [surname, toned, reason] = resources::SplitTabs<3>(line);
+      // The list writes tones as digits after the syllables (yu4 chi2).
+      SurnameReadingEntry entry{gbk::Lit(surname), GbkText(), {}};
+      for (const char c : toned) {
+        if (c >= '0' && c <= '9') {
+          if (!entry.tones.empty()) entry.tones.back() = c - '0';
+          continue;
+        }
+        if (c == ' ' || entry.reading.empty() || entry.reading.back() == ' ') {
+          if (c != ' ') entry.tones.push_back(0);
+        }
+        entry.reading += c;
+      }
+      out.push_back(std::move(entry));
     });
     return out;
   }();
@@ -111,13 +123,19 @@ std::vector<NameSyllable> NameSyllables(std::string_view fullName, int surnameCh
   if (fullName.empty() || fullName.size() % 2 != 0 || !IsGb2312Chars(fullName, fullName.size() / 2)) return out;
   const std::size_t chars = fullName.size() / 2;
   const GbkText reading = NameReading(fullName, surnameChars, true);
+  const std::size_t surnameBytes = surnameChars > 0 ? static_cast<std::size_t>(surnameChars) * 2 : 0;
+  const SurnameReadingEntry* listed =
+      surnameBytes > 0 && surnameBytes <= fullName.size() ? Listed(fullName.substr(0, surnameBytes)) : nullptr;
   std::size_t at = 0;
   for (std::size_t k = 0; k < chars; ++k) {
     const std::size_t blank = reading.find(' ', at);
     if (blank == GbkText::npos || blank == at) return {};
     NameSyllable s;
     s.syllable = reading.substr(at, blank - at);
-    s.tone = chartables::ToneOfReading(IndexOf(fullName.substr(k * 2, 2)), s.syllable);
+    if (listed && k < listed->tones.size() && listed->tones[k] != 0)
+      s.tone = listed->tones[k];
+    else
+      s.tone = chartables::ToneOfReading(IndexOf(fullName.substr(k * 2, 2)), s.syllable);
     out.push_back(std::move(s));
     at = blank + 1;
   }

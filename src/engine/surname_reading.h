@@ -24,6 +24,7 @@ GbkText SurnameReading(std::string_view surname);
 struct SurnameReadingEntry {
   GbkText surname;  // one or two characters
   GbkText reading;  // as SurnameReading answers it
+  std::vector<int> tones;  // the tone of each syllable (1 ... 4, 5 neutral, 0 not given)
 };
 
 // The reviewed list in its file order.
@@ -46,7 +47,8 @@ int FamilyNameChars(std::string_view fullName);
 GbkText NameReading(std::string_view fullName, int surnameChars, bool spaced);
 
 // One syllable of a full name and its tone (1 ... 4, 5 the neutral tone, 0
-// when the data gives none).
+// when the data gives none). A family name of the reviewed list has the
+// tones the list gives (任 rén, 华 huà, 葛 gě).
 struct NameSyllable {
   GbkText syllable;
   int tone = 0;

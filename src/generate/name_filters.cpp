@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/char_tables.h"
+#include "engine/name_chars.h"
 #include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 #include "resources/resources.h"
@@ -46,10 +47,19 @@ struct Tables {
 
 Tables Build() {
   Tables t;
-  // GB2312 level 1: rows 16 to 55, lead bytes B0 to D7 (D7FA..D7FE are empty).
-  for (unsigned lead = 0xB0; lead <= 0xD7; ++lead)
-    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail)
-      if (!(lead == 0xD7 && trail >= 0xFA)) t.charFlags[lead << 8 | trail] |= kCommon;
+  // Common: levels 1 and 2 of the 通用规范汉字表 (the 6,500 characters of
+  // everyday writing, 梓 涵 沐 宸 among them).
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      const int level = engine::StandardLevel(std::string_view(bytes, 2));
+      if (level == 1 || level == 2) t.charFlags[lead << 8 | trail] |= kCommon;
+    }
+  // Ill-omened: the class 忌 of the reviewed table, and the list of
+  // characters of death, illness and insult (which also holds characters
+  // the table has no row for).
+  for (const engine::NameCharEntry& e : engine::NameCharTable())
+    if (e.cls == engine::NameCharClass::Avoid) t.charFlags[CodeOf(e.ch, 0)] |= kIllOmened;
   resources::ForEachTsvRow(resources::IllOmenedCharsTsv(), [&](std::string_view line) {
     const GbkText ch = gbk::Lit(resources::SplitTabs<1>(line)[0]);
     if (ch.size() == 2) t.charFlags[CodeOf(ch, 0)] |= kIllOmened;
@@ -85,8 +95,10 @@ Tables Build() {
       std::string_view syllable = reading.substr(0, blank);
       reading = blank == std::string_view::npos ? std::string_view() : reading.substr(blank + 1);
       std::uint8_t tone = 0;
-      if (!syllable.empty() && syllable.back() >= '1' && syllable.back() <= '4') {
-        tone = static_cast<std::uint8_t>(syllable.back() - '0');
+      if (!syllable.empty() && syllable.back() >= '1' && syllable.back() <= '5') {
+        // A neutral tone (5) is heard in any tone: no name character is read
+        // in the neutral tone.
+        tone = syllable.back() == '5' ? 0 : static_cast<std::uint8_t>(syllable.back() - '0');
         syllable.remove_suffix(1);
       }
       trap.syllables[trap.length] = t.Number(syllable);
@@ -96,6 +108,10 @@ Tables Build() {
     }
     // A word with a syllable no character is read with can never be heard.
     if (!known || trap.length < 2) return;
+    // Three syllables or more are heard whatever the tones (贾正经 is
+    // 假正经); two only in the word's own tones (夏流 is 下流, 杨威 is not
+    // 阳痿).
+    if (trap.length >= 3) trap.tones.fill(0);
     t.traps.push_back(trap);
     t.trapStarts.set(trap.syllables[0]);
   });

@@ -1,19 +1,22 @@
 // The quality filters a naming run can apply to its names, each off until a
 // person turns it on:
 //
-//   common characters  every given-name character is one of the 3,755
-//                      characters of GB2312 level 1 (the common characters
-//                      of the national standard; level 2 and everything
-//                      outside GB2312 are rare);
-//   ill-omened         no given-name character of the reviewed list
-//                      resources/names/ill_omened_chars.tsv;
-//   homophone traps    no run of syllables of the full name spells a word of
+//   common characters  every given-name character is one of levels 1 and 2
+//                      of the 通用规范汉字表 (the 6,500 characters of
+//                      everyday writing; engine::StandardLevel);
+//   ill-omened         no given-name character of class 忌 in the reviewed
+//                      table of name characters (engine/name_chars.h) or of
+//                      the list resources/names/ill_omened_chars.tsv;
+//   homophone traps    no run of syllables of the full name, the family name
+//                      included or the given name alone, spells a word of
 //                      resources/names/homophone_traps.tsv (杜子腾 → 肚子疼);
 //                      the name is read with its family-name reading and the
-//                      first reading of every given-name character, and
-//                      tones count where the list gives them;
+//                      first reading of every given-name character; words
+//                      of three syllables or more match whatever the tones,
+//                      two-syllable words only in their own tones;
 //   mixed tones        a name of three syllables or more is not read all in
-//                      one tone (王文华: wang2 wen2 hua2); a name with a
+//                      one tone (王文华: wang2 wen2 hua2; 任文华 with the
+//                      family name's own tone, rén); a name with a
 //                      syllable of unknown tone is not judged;
 //   own list           no given-name character of the person's own list of
 //                      characters to avoid (kept in the data folder).
@@ -46,7 +49,7 @@ struct NameFilterSettings {
 
 // What is wrong with a name, one bit each.
 enum NameFault : unsigned {
-  kRareChar = 1u << 0,       // a given-name character outside GB2312 level 1
+  kRareChar = 1u << 0,       // a given-name character outside levels 1 and 2 of the 通用规范汉字表
   kIllOmenedChar = 1u << 1,  // a given-name character of the ill-omened list
   kHomophoneTrap = 1u << 2,  // the reading spells a word of the trap list
   kSameTones = 1u << 3,      // three syllables or more, all in one tone

@@ -16,8 +16,8 @@
 namespace heduo::gui {
 namespace {
 
-const char* const kHeaders[] = {"名字", "评分", "拼音", "诗句", "标题", "作者"};
-constexpr int kColumns = 6;
+const char* const kHeaders[] = {"名字", "评分", "拼音", "诗句", "标题", "作者", "字义"};
+constexpr int kColumns = static_cast<int>(services::kClassicColumns);
 
 }  // namespace
 

@@ -18,13 +18,16 @@ namespace {
 // The boxes' captions; each is also its key in section 名字筛选 of setsoft.ini.
 const char* const kCaptions[] = {"常用字", "避开不祥字", "避开谐音", "声调错落", "避开我的字"};
 const char* const kTips[] = {
-    "名字里的字都是常用字（国家标准一级字库的3755个字）",
-    "不用寓意不吉的字",
+    "名字里的字都是常用字（《通用规范汉字表》一级、二级字，共6500字）",
+    "不用寓意不吉、不宜入名的字（按本软件审订的起名用字表）",
     "姓名连读时不谐音成不雅的词（如杜子腾）",
     "三个字以上的名字不全是同一个声调",
     "不用我列出的字（按“编辑”修改）",
 };
 const QString kSection = "名字筛选";
+// The filters the switch 只要好名字 turns on together.
+constexpr NameFilterBar::Filter kJudged[] = {NameFilterBar::CommonChars, NameFilterBar::NoIllOmened,
+                                             NameFilterBar::NoHomophones, NameFilterBar::MixedTones};
 
 GbkText gbkOf(const QString& text) { return lossyGbk(text); }
 
@@ -74,12 +77,20 @@ NameFilterBar::NameFilterBar(QWidget* parent) : QWidget(parent) {
   auto* caption = new QLabel("名字筛选：", this);
   caption->setToolTip("对宝宝取名、组合模式、诗词模式和古典名句都生效");
   row->addWidget(caption);
+  goodNames_ = new QCheckBox("只要好名字", this);
+  goodNames_->setObjectName("选择框只要好名字");
+  goodNames_->setToolTip("一次打开常用字、避开不祥字、避开谐音和声调错落四项筛选");
+  connect(goodNames_, &QCheckBox::clicked, this, [this](bool on) {
+    for (const Filter f : kJudged) box(f)->setChecked(on);
+  });
+  row->addWidget(goodNames_);
   for (int f = 0; f < FilterCount; ++f) {
     auto* box = new QCheckBox(kCaptions[f], this);
     box->setObjectName(QString("选择框") + kCaptions[f]);
     box->setToolTip(kTips[f]);
     connect(box, &QCheckBox::toggled, this, [this, f](bool on) {
       if (settingsFile_) settingsFile_->Write(gbkOf(kSection), gbkOf(kCaptions[f]), on ? "1" : "0");
+      showGoodNames();
       rebuild();
     });
     boxes_[static_cast<std::size_t>(f)] = box;
@@ -104,7 +115,15 @@ void NameFilterBar::attach(const std::filesystem::path& dataFolder, const store:
   }
   settingsFile_ = settings;
   ownList_ = generate::DistinctChineseChars(store::ReadAvoidList(dataFolder_));
+  showGoodNames();
   rebuild();
+}
+
+void NameFilterBar::showGoodNames() {
+  bool all = true;
+  for (const Filter f : kJudged) all = all && box(f)->isChecked();
+  const QSignalBlocker block(goodNames_);
+  goodNames_->setChecked(all);
 }
 
 void NameFilterBar::reloadOwnList() {

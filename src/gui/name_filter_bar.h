@@ -1,4 +1,5 @@
-// The row "名字筛选：" of the settings group: the quality filters as check
+// The row "名字筛选：" of the settings group: one switch 只要好名字 that turns
+// the four judged filters on or off together, the quality filters as check
 // boxes (常用字, 避开不祥字, 避开谐音, 声调错落, 避开我的字) and the button that
 // opens the small editor of the person's own list of characters to avoid.
 // The filters apply to every run that lists names: 宝宝取名, 组合模式, 诗词模式
@@ -68,6 +69,9 @@ class NameFilterBar : public QWidget {
   const GbkText& ownList() const { return ownList_; }
 
   QCheckBox* box(Filter f) const { return boxes_[static_cast<std::size_t>(f)]; }
+  // 只要好名字: checked exactly when the four judged filters (all but the
+  // own list) are on; checking it turns them on, clearing it turns them off.
+  QCheckBox* goodNamesBox() const { return goodNames_; }
   QPushButton* editButton() const { return edit_; }
   // The editor, opened by the button (nullptr while it is closed).
   AvoidListEditor* editor() const { return editor_; }
@@ -85,7 +89,10 @@ class NameFilterBar : public QWidget {
   void rebuild();
   void openEditor();
 
+  void showGoodNames();
+
   std::array<QCheckBox*, FilterCount> boxes_{};
+  QCheckBox* goodNames_ = nullptr;
   QPushButton* edit_ = nullptr;
   AvoidListEditor* editor_ = nullptr;
   std::filesystem::path dataFolder_;

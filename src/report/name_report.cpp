@@ -86,7 +86,7 @@ std::vector<ReportLine> BuildNameReport(const engine::ScoredName& subject, const
   const calendar::DateTime& moment = birth.moment;
   const calendar::FourPillars pillars = fourPillarsOf(moment);
   const calendar::BirthChart chart = birthChartOf(pillars);
-  const engine::FiveGrids grids = engine::ComputeFiveGrids(name);
+  const engine::FiveGrids grids = engine::ComputeFiveGrids(name, subject.surnameLength);
   const auto talents = engine::TalentNumbers(grids);  // heaven, person, earth, total, outer
   const std::vector<GbkText> chars = NameChars(name);
 

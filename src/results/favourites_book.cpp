@@ -16,13 +16,28 @@ bool Exec(store::LocalStore& store, const char* sql) {
 
 }  // namespace
 
+// The family-name length kept for a stored name, 0 when none is.
+int KeptSurnameChars(store::LocalStore& store, const GbkText& name) {
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(store.Handle(), "SELECT chars FROM heduo_mz_family WHERE name = ?1", -1, &q, nullptr) !=
+      SQLITE_OK)
+    return 0;
+  sqlite3_bind_blob(q, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  const int chars = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int(q, 0) : 0;
+  sqlite3_finalize(q);
+  return chars == 1 || chars == 2 ? chars : 0;
+}
+
 std::size_t FavouritesBook::Refresh() {
   std::vector<GbkText> fresh = results::TakeNewFavourites(records_, seen_);
-  for (auto& name : fresh) names_.push_back(std::move(name));
+  for (auto& name : fresh) {
+    surnameChars_.push_back(store_.IsOpen() ? KeptSurnameChars(store_, name) : 0);
+    names_.push_back(std::move(name));
+  }
   return fresh.size();
 }
 
-bool FavouritesBook::Add(const GbkText& name) {
+bool FavouritesBook::Add(const GbkText& name, int surnameChars) {
   // An empty favourite could never be listed, and so never be deleted on
   // its own.
   if (name.empty() || !store_.IsOpen()) return false;
@@ -31,7 +46,20 @@ bool FavouritesBook::Add(const GbkText& name) {
   if (!records_.AddRecord() || !records_.WriteField(kNameField, name) || !records_.SaveRecord()) return false;
   // The insert ran outside any open transaction, so it is committed (and
   // synced) now rather than waiting for someone else's commit.
-  return sqlite3_get_autocommit(store_.Handle()) != 0;
+  if (sqlite3_get_autocommit(store_.Handle()) == 0) return false;
+  if (surnameChars == 1 || surnameChars == 2) {
+    // The family-name length is what the list knew; a store that cannot
+    // keep it still keeps the name.
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(store_.Handle(), "INSERT OR REPLACE INTO heduo_mz_family (name, chars) VALUES (?1, ?2)", -1,
+                           &q, nullptr) == SQLITE_OK) {
+      sqlite3_bind_blob(q, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(q, 2, surnameChars);
+      sqlite3_step(q);
+    }
+    sqlite3_finalize(q);
+  }
+  return true;
 }
 
 bool FavouritesBook::DeleteRow(std::size_t row) {
@@ -54,17 +82,19 @@ bool FavouritesBook::DeleteRow(std::size_t row) {
     return false;
   }
   names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(row));
+  surnameChars_.erase(surnameChars_.begin() + static_cast<std::ptrdiff_t>(row));
   return true;
 }
 
 bool FavouritesBook::DeleteAll() {
   if (!records_.OpenRecords(kTable, store::SourceKind::Table) || !records_.DeleteAll()) return false;
   names_.clear();
+  surnameChars_.clear();
   return true;
 }
 
 engine::DetailedName FavouritesBook::DetailedAt(std::size_t row) const {
-  return engine::MakeDetailedName(static_cast<int>(row), names_.at(row));
+  return engine::MakeDetailedName(static_cast<int>(row), names_.at(row), surnameChars_.at(row));
 }
 
 }  // namespace heduo::results

@@ -30,7 +30,11 @@ class FavouritesBook {
   // Stores the name as a new record. True only once the record is on disk
   // (it survives a crash or a power cut from then on). The same name may be
   // stored any number of times. The list is not refreshed by an add.
-  bool Add(const GbkText& name);
+  // `surnameChars` (1 or 2), when the list the name came from knows its
+  // family name, is kept beside it (table heduo_mz_family), so 欧阳修 is
+  // scored as 欧阳 + 修 when it is listed; a name stored without it is read
+  // by the reviewed list of compound family names.
+  bool Add(const GbkText& name, int surnameChars = 0);
 
   // Deletes every record of the name listed at `row`, and no other record,
   // in one transaction; on success the row leaves the list (the rows after
@@ -54,6 +58,7 @@ class FavouritesBook {
   store::RecordSet& records_;
   generate::SeenNames& seen_;
   std::vector<GbkText> names_;
+  std::vector<int> surnameChars_;  // per row; 0: not known
 };
 
 }  // namespace heduo::results

@@ -130,15 +130,15 @@ std::optional<ClassicsQuery> ReadClassicsQuery(const std::function<GbkText(std::
   return q;
 }
 
-std::array<GbkText, 6> ClassicRow(const ClassicName& n) {
-  return {n.name, engine::ScoreLabel(gbk::Number(n.score)), n.reading, n.line, n.title, n.poet};
+std::array<GbkText, kClassicColumns> ClassicRow(const ClassicName& n) {
+  return {n.name, engine::ScoreLabel(gbk::Number(n.score)), n.reading, n.line, n.title, n.poet, n.gloss};
 }
 
 GbkText ClassicsAnswerText(const std::vector<ClassicName>& names) {
   GbkText out = "OK\t" + gbk::Number(names.size()) + "\r\n";
   for (const ClassicName& n : names)
     out += FieldText(n.name) + "\t" + gbk::Number(n.score) + "\t" + FieldText(n.reading) + "\t" + FieldText(n.line) +
-           "\t" + FieldText(n.title) + "\t" + FieldText(n.poet) + "\r\n";
+           "\t" + FieldText(n.title) + "\t" + FieldText(n.poet) + "\t" + FieldText(n.gloss) + "\r\n";
   return out;
 }
 
@@ -164,13 +164,14 @@ ClassicsAnswer ReadClassicsAnswer(std::string_view text) {
   }
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto f = Fields(lines[i]);
-    const auto score = f.size() == 6 ? WholeNumber(f[1]) : std::nullopt;
+    const auto score = f.size() == 6 || f.size() == 7 ? WholeNumber(f[1]) : std::nullopt;
     if (!score) {
       a.problem = L("起名服务的回答无法识别");
       a.names.clear();
       return a;
     }
-    a.names.push_back({GbkText(f[0]), *score, GbkText(f[2]), GbkText(f[3]), GbkText(f[4]), GbkText(f[5])});
+    a.names.push_back({GbkText(f[0]), *score, GbkText(f[2]), GbkText(f[3]), GbkText(f[4]), GbkText(f[5]),
+                       f.size() == 7 ? GbkText(f[6]) : GbkText()});
   }
   a.ok = true;
   return a;

@@ -9,7 +9,8 @@
 //            &count=N&min=S&filters=common,omens,homophones,tones&avoid=<GBK>
 //            (every value percent-encoded; filters lists the ones on)
 //   answer   OK<TAB>n<CR LF>, then n lines of
-//            name<TAB>score<TAB>reading<TAB>line<TAB>title<TAB>poet<CR LF>
+//            name<TAB>score<TAB>reading<TAB>line<TAB>title<TAB>poet<TAB>gloss<CR LF>
+//            (an older service sends the first six fields only)
 //   or       ERR<TAB>message<CR LF> (a sentence in Chinese for the person)
 //
 // How the service finds and ranks the names is written down in
@@ -69,12 +70,14 @@ struct ClassicName {
   GbkText reading;  // the whole name's reading, syllables separated by a blank
   GbkText line;     // the line of the poem holding the two characters
   GbkText title, poet;
+  GbkText gloss;  // what the two characters bring to the name (字：释义；字：释义)
   bool operator==(const ClassicName&) const = default;
 };
 
 // The columns a list shows: name, score label (【 95分】), reading, line,
-// title, poet.
-std::array<GbkText, 6> ClassicRow(const ClassicName& name);
+// title, poet, gloss.
+inline constexpr std::size_t kClassicColumns = 7;
+std::array<GbkText, kClassicColumns> ClassicRow(const ClassicName& name);
 
 // The service's answers.
 GbkText ClassicsAnswerText(const std::vector<ClassicName>& names);

@@ -225,7 +225,7 @@ NameTestResult ParseNameTest(std::string_view page, std::string_view surname, st
   t = engine::ReplacePairs(t, {{"</font></b>", ""}, {"<font color=green><b>", ""}, {"&nbsp;", ""}});
   // The service's score gives way to this program's own.
   const GbkText theirs = TextBetween(t, HEDUO_GBK("总评数理得分："), HEDUO_GBK("分 "));
-  const GbkText own = engine::ScoreName(GbkText(surname) + GbkText(givenName));
+  const GbkText own = engine::ScoreName(GbkText(surname) + GbkText(givenName), static_cast<int>(surname.size() / 2));
   t = engine::ReplacePairs(t, {{theirs, own}, {HEDUO_GBK("更多信息："), ""}});
   NameTestResult r;
   r.text = std::move(t);

@@ -73,6 +73,34 @@ TEST_F(Cli, ScoreShowsGridsTalentsAndScore) {
   EXPECT_NE(r.out.find("评分\t" + score), std::string::npos);
 }
 
+// A name starting with a compound family name of the reviewed list is read
+// with it; --surname decides when given.
+TEST_F(Cli, CompoundFamilyNamesAreScoredAsCompound) {
+  const Result score = RunCli(DataDir() + " score 欧阳修", folder);
+  ASSERT_EQ(score.status, 0) << score.err;
+  for (const char* expected : {"天格\t32\t", "人格\t27\t", "地格\t11\t", "外格\t16\t", "总格\t42\t"})
+    EXPECT_NE(score.out.find(expected), std::string::npos) << expected << "\n" << score.out;
+  // 司 5 + 马 10: the grids column (heaven, person, earth, outer, total).
+  const Result row = RunCli(DataDir() + " row 司马光 诸葛亮 王浩然", folder);
+  ASSERT_EQ(row.status, 0) << row.err;
+  const auto rows = Lines(row.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[0].find("\t15,16,7,6,21\t"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[1].find("\t31,24,10,17,40\t"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[2].find("\t5,15,23,13,27\t"), std::string::npos) << rows[2];
+  // The score of the row is the score the command prints.
+  const Result one = RunCli(DataDir() + " row 欧阳修", folder);
+  EXPECT_NE(score.out.find("评分\t" + one.out.substr(one.out.rfind('\t') + 1)), std::string::npos);
+  // --surname decides: 欧 as the family name reads 欧 + 阳修; a bare given
+  // name follows the family name.
+  const Result single = RunCli(DataDir() + " score --surname 欧 欧阳修", folder);
+  EXPECT_NE(single.out.find("天格\t16\t"), std::string::npos) << single.out;
+  const Result given = RunCli(DataDir() + " score --surname 欧阳 修", folder);
+  EXPECT_NE(given.out.find("名字\t欧阳修\n"), std::string::npos) << given.out;
+  EXPECT_NE(given.out.find("天格\t32\t"), std::string::npos) << given.out;
+  EXPECT_EQ(RunCli(DataDir() + " score --surname 欧阳修文 修", folder).status, 2);
+}
+
 TEST_F(Cli, CharsListsEveryGb2312Character) {
   const Result r = RunCli("chars", folder);
   ASSERT_EQ(r.status, 0) << r.err;

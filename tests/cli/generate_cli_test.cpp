@@ -1,4 +1,5 @@
 // heduo-cli generate, run as a person or a script would.
+#include "engine/name_chars.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -114,10 +115,10 @@ TEST_F(GenerateCli, ElementAndFixedCharacterOptionsShapeTheNames) {
   }
 }
 
-// True for a character of GB2312 level 2 or outside GB2312.
+// True for a character outside levels 1 and 2 of the 通用规范汉字表.
 bool IsRare(std::string_view ch) {
-  const auto lead = static_cast<unsigned char>(ch[0]);
-  return lead < 0xB0 || lead > 0xD7 || static_cast<unsigned char>(ch[1]) < 0xA1;
+  const int level = heduo::engine::StandardLevel(ch);
+  return level != 1 && level != 2;
 }
 
 TEST_F(GenerateCli, QualityFiltersKeepTheirCharactersOut) {

@@ -34,20 +34,31 @@ engine::ThreeTalentTable TableWith(const char* verdict, std::map<std::string, co
 
 TEST(Numerology, FiveGridsByNameLength) {
   // 王 4, 浩 11, 然 12 (灬 as 火), 欧 15 (歐), 阳 17 (陽), 修 10, 文 4.
+  // 司 5, 马 10 (馬), 光 6; 诸 16 (諸), 葛 15 (艹 as 艸), 亮 9.
   struct Case {
     const char* name;
+    int surnameChars;  // 0: the layout the length gives
     const char* heaven;
     const char* earth;
     const char* outer;
     const char* total;
     const char* person;
   } cases[] = {
-      {"王浩", "5", "12", "2", "15", "15"},
-      {"王浩然", "5", "23", "13", "27", "15"},
-      {"欧阳修文", "32", "14", "19", "46", "27"},
+      {"王浩", 0, "5", "12", "2", "15", "15"},
+      {"王浩然", 0, "5", "23", "13", "27", "15"},
+      {"王浩然", 1, "5", "23", "13", "27", "15"},
+      {"欧阳修文", 0, "32", "14", "19", "46", "27"},
+      {"欧阳修文", 2, "32", "14", "19", "46", "27"},
+      // A compound family name and a one-character given name: 天格 sums the
+      // family name, 人格 its last character and the given name, 地格 the
+      // given name and 1, 外格 the first character and 1.
+      {"欧阳修", 2, "32", "11", "16", "42", "27"},
+      {"欧阳修", 0, "16", "27", "11", "42", "32"},  // read as 欧 + 阳修 without the family name
+      {"司马光", 2, "15", "7", "6", "21", "16"},
+      {"诸葛亮", 2, "31", "10", "17", "40", "24"},
   };
   for (const auto& c : cases) {
-    const engine::FiveGrids g = engine::ComputeFiveGrids(G(c.name));
+    const engine::FiveGrids g = engine::ComputeFiveGrids(G(c.name), c.surnameChars);
     EXPECT_EQ(g.heaven, c.heaven) << c.name;
     EXPECT_EQ(g.earth, c.earth) << c.name;
     EXPECT_EQ(g.outer, c.outer) << c.name;
@@ -124,7 +135,10 @@ TEST(Numerology, FastScoreAgreesWithTheGridAndClassOperations) {
       name += static_cast<char>(lead(rng));
       name += static_cast<char>(trail(rng));
     }
-    const engine::FiveGrids g = engine::ComputeFiveGrids(name);
+    // Three-character names are scored both ways: one family-name character
+    // or a compound family name.
+    const int surnameChars = chars == 3 ? 1 + i % 2 : 0;
+    const engine::FiveGrids g = engine::ComputeFiveGrids(name, surnameChars);
     const auto t = engine::TalentNumbers(g);
     const auto reading = engine::LookupThreeTalents(table, engine::ElementOfNumber(static_cast<long long>(engine::LeadingNumber(t[0]))),
                                             engine::ElementOfNumber(static_cast<long long>(engine::LeadingNumber(t[1]))),
@@ -132,7 +146,10 @@ TEST(Numerology, FastScoreAgreesWithTheGridAndClassOperations) {
     int expected = 100 - cost(verdict, reading.verdict) - cost(person, engine::LuckClassOf(g.person)) -
                    cost(earth, engine::LuckClassOf(g.earth)) - cost(total, engine::LuckClassOf(g.total));
     if (name.size() != 4) expected -= cost(outer, engine::LuckClassOf(g.outer));
-    ASSERT_EQ(engine::ScoreNameValue(name, table), expected) << U(name);
+    ASSERT_EQ(engine::ScoreNameValue(name, surnameChars, table), expected) << U(name) << " " << surnameChars;
+    if (surnameChars != 2) {
+      ASSERT_EQ(engine::ScoreNameValue(name, table), expected) << U(name);
+    }
     ASSERT_GE(expected, chars == 2 ? 22 : 5);
   }
 }

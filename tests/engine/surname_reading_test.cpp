@@ -56,22 +56,28 @@ TEST(SurnameReading, ReviewedListIsWellFormedAndKeepsAReasonPerEntry) {
     EXPECT_TRUE(surnames.insert(surname).second) << surname << " twice";
     const GbkText g = G(surname);
     ASSERT_TRUE(g.size() == 2 || g.size() == 4) << surname;
-    // One known syllable per character, lower case, separated by one blank.
+    // One known syllable per character with its tone (1 to 4), lower case,
+    // separated by one blank.
     std::stringstream parts(reading);
     std::size_t count = 0;
+    std::string toneless;
     for (std::string syllable; std::getline(parts, syllable, ' ');) {
       ++count;
-      EXPECT_TRUE(syllables.count(syllable)) << surname << ": " << syllable;
+      ASSERT_FALSE(syllable.empty()) << surname;
+      EXPECT_TRUE(syllable.back() >= '1' && syllable.back() <= '4') << surname << ": " << syllable << " has no tone";
+      const std::string bare = syllable.substr(0, syllable.size() - 1);
+      EXPECT_TRUE(syllables.count(bare)) << surname << ": " << bare;
+      toneless += (toneless.empty() ? "" : " ") + bare;
     }
     EXPECT_EQ(count, g.size() / 2) << surname;
-    EXPECT_EQ(engine::SurnameReading(g), reading) << surname;
+    EXPECT_EQ(engine::SurnameReading(g), toneless) << surname;
   }
   EXPECT_EQ(engine::SurnameReadingList().size(), rows);
 }
 
 TEST(SurnameReading, FamilyNameLengthWhereNothingElseTells) {
   const std::pair<const char*, int> cases[] = {
-      {"曾浩", 1},     {"单一", 1},   {"王小明", 1},  {"欧阳修", 1},  // 欧 + 阳修 reads the same
+      {"曾浩", 1},     {"单一", 1},   {"王小明", 1},  {"欧阳修", 2},  {"司马光", 2}, {"诸葛亮", 2},
       {"尉迟恭", 2},   {"单于某", 2}, {"令狐冲", 2},  {"尉迟", 2},   // a listed compound
       {"欧阳明月", 2}, {"王", 1},     {"", 1},
   };

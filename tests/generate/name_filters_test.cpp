@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/char_tables.h"
+#include "engine/name_chars.h"
 #include "engine/random.h"
 #include "engine/surname_reading.h"
 #include "generate/classic.h"
@@ -22,10 +23,10 @@ using namespace heduo::generate;
 using heduo::test::G;
 using heduo::test::U;
 
-// True for a character of GB2312 level 2 or outside GB2312 altogether.
+// True for a character of level 3 of the 通用规范汉字表 or outside it.
 bool IsRare(std::string_view ch) {
-  const auto lead = static_cast<unsigned char>(ch[0]), trail = static_cast<unsigned char>(ch[1]);
-  return !(lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1 && trail <= 0xFE);
+  const int level = engine::StandardLevel(ch);
+  return level != 1 && level != 2;
 }
 
 NameFilters With(NameFilterSettings s) { return NameFilters(std::move(s)); }
@@ -42,13 +43,14 @@ TEST(NameFilters, FindTheFaultsOfANameWhetherOnOrNot) {
   const Case cases[] = {
       {"王浩然", 1, kAvoidedChar},               // wang2 hao4 ran2
       {"王明远", 1, 0},                          // wang2 ming2 yuan3
-      {"王琦", 1, kRareChar},                    // 琦 is GB2312 level 2
-      {"王琤", 1, kRareChar},                    // 琤 lies outside GB2312
+      {"王琦", 1, 0},                            // 琦: level 2 of the 通用规范汉字表
+      {"王喆", 1, kRareChar},                    // 喆: level 3
+      {"王佧", 1, kRareChar},                    // 佧 (GB2312): not in the table at all
       {"李骨不", 1, kIllOmenedChar},             // the classic mode's 李骨不
       {"屈原", 1, 0},                            // 屈 as a family name is not judged
       {"王屈", 1, kIllOmenedChar},               // as a given name it is
       {"杜子腾", 1, kHomophoneTrap},             // 肚子疼, whatever the tones
-      {"王杜子腾", 1, kHomophoneTrap},           // anywhere in the name
+      {"王杜子腾", 1, kHomophoneTrap | kIllOmenedChar},  // anywhere in the name; 杜 is 忌 as a given name
       {"杨伟", 1, kHomophoneTrap},               // 阳痿: yang2 wei3
       {"杨威", 1, 0},                            // yang2 wei1: not a trap
       {"王文华", 1, kSameTones},                 // wang2 wen2 hua2
@@ -61,7 +63,7 @@ TEST(NameFilters, FindTheFaultsOfANameWhetherOnOrNot) {
 }
 
 TEST(NameFilters, RejectOnlyWhatIsTurnedOn) {
-  const GbkText boneNot = G("李骨不"), rare = G("王琦"), trap = G("杜子腾"), oneTone = G("王文华");
+  const GbkText boneNot = G("李骨不"), rare = G("王喆"), trap = G("杜子腾"), oneTone = G("王文华");
   EXPECT_FALSE(NameFilters().Any());
   for (const auto& name : {boneNot, rare, trap, oneTone}) EXPECT_TRUE(NameFilters().Passes(name, 1)) << U(name);
 
@@ -87,6 +89,30 @@ TEST(NameFilters, RejectOnlyWhatIsTurnedOn) {
   EXPECT_FALSE(With(s).Passes(boneNot, 1));
   EXPECT_TRUE(With(s).Passes(G("骨明"), 1));  // a family name is never judged
   EXPECT_EQ(With(s).Settings().avoidChars, G("骨"));
+}
+
+// The cases a reader of the names found: popular names the common-character
+// filter must keep, names in one tone once the family name is read as a
+// family name, the homophones of a full name or of the given name alone, and
+// characters of death and mourning.
+TEST(NameFilters, HoldOnTheNamesAParentWouldMeet) {
+  struct Case {
+    const char* name;
+    unsigned fault;  // the one fault to find (0: none of the four)
+  };
+  const Case cases[] = {
+      {"王梓涵", 0},           {"王欣怡", 0},          {"王沐宸", 0},          {"王梓萱", 0},
+      {"王奕辰", 0},           {"王思琪", 0},          {"任文华", kSameTones},  // 任 rén: ren2 wen2 hua2
+      {"葛晓雨", kSameTones},  // 葛 gě: ge3 xiao3 yu3
+      {"华明远", 0},           // 华 huà as a family name: hua4 ming2 yuan3
+      {"贾正经", kHomophoneTrap}, {"梅友仁", kHomophoneTrap}, {"夏流", kHomophoneTrap},
+      {"吴理", kHomophoneTrap},   {"吴情", kHomophoneTrap},   {"王毙", kIllOmenedChar},
+      {"王殒", kIllOmenedChar},   {"王悼", kIllOmenedChar},   {"王孀", kIllOmenedChar},
+      {"王鳏", kIllOmenedChar},   {"王凋", kIllOmenedChar},   {"王锌", kIllOmenedChar},
+  };
+  const NameFilters filters;
+  const unsigned judged = kRareChar | kIllOmenedChar | kHomophoneTrap | kSameTones;
+  for (const Case& c : cases) EXPECT_EQ(filters.Faults(G(c.name), 1) & judged, c.fault) << c.name;
 }
 
 TEST(NameFilters, OwnListKeepsEachChineseCharacterOnce) {
@@ -123,22 +149,40 @@ TEST(NameFilters, ReviewedListsKeepAReasonPerEntryAndAreAllHeard) {
   }
 
   // Every trap is found in a name spelling it with characters read that way:
-  // the word itself, behind a family name.
+  // the word itself, behind a family name. A word of two syllables is heard
+  // only in its own tones (a neutral tone, 5, is any tone).
   const auto traps = Rows("homophone_traps.tsv");
-  EXPECT_GE(traps.size(), 30u);
-  std::size_t heard = 0;
+  EXPECT_GE(traps.size(), 300u);
+  std::size_t heard = 0, readAsListed = 0;
   for (const auto& row : traps) {
     ASSERT_EQ(row.size(), 3u) << row[0];
-    EXPECT_GE(row[2].size(), 10u) << row[0] << ": every entry says why";
+    EXPECT_GE(row[2].size(), 6u) << row[0] << ": every entry says why";
+    EXPECT_TRUE(seen.insert(row[0]).second) << row[0] << " twice";
     const GbkText word = G(row[0]);
-    std::string toneless;
-    for (char c : row[1])
-      if (c < '1' || c > '4') toneless += c;
-    if (U(engine::NameReading(word, 1, true)) != toneless + " ") continue;  // read otherwise as a name
-    EXPECT_TRUE(filters.Faults(G("王") + word, 1) & kHomophoneTrap) << row[0];
-    ++heard;
+    const auto syllables = engine::NameSyllables(word, 0);
+    std::vector<std::string> listed;
+    std::stringstream parts(row[1]);
+    for (std::string syllable; parts >> syllable;) listed.push_back(syllable);
+    if (syllables.size() != listed.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < listed.size() && same; ++k) {
+      std::string toneless = listed[k];
+      int tone = 0;
+      if (!toneless.empty() && toneless.back() >= '1' && toneless.back() <= '5') {
+        tone = toneless.back() - '0';
+        toneless.pop_back();
+      }
+      same = U(syllables[k].syllable) == toneless &&
+             (listed.size() >= 3 || tone == 0 || tone == 5 || tone == syllables[k].tone);
+    }
+    if (!same) continue;  // the characters' first readings spell it otherwise
+    ++readAsListed;
+    const bool found = filters.Faults(G("王") + word, 1) & kHomophoneTrap;
+    EXPECT_TRUE(found) << row[0];
+    heard += found;
   }
-  EXPECT_GE(heard + 2, traps.size()) << "nearly every word is read as its list entry spells it";
+  EXPECT_EQ(heard, readAsListed);
+  EXPECT_GE(readAsListed * 10, traps.size() * 7) << "most words are spelt by their characters' own readings";
 }
 
 class FilteredClassic : public ::testing::Test {

@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "engine/char_tables.h"
+#include "engine/name_chars.h"
 #include "engine/text_ops.h"
+#include "resources/resources.h"
 #include "generate/classic.h"
 #include "server/classics/classics_index.h"
 #include "server/classics/classics_routes.h"
@@ -145,16 +147,23 @@ TEST_F(ClassicsIndex, EveryNameStandsInItsLineUnderItsTitleAndPoet) {
         const auto names = Answer(Query(surname, sex, source));
         EXPECT_FALSE(names.empty()) << U(services::SourceCaption(source)) << surname;
         const std::size_t surnameBytes = G(surname).size();
-        const GbkText& pool = generate::SexPool(sex);
         for (const auto& n : names) {
           const std::string what = U(n.name) + " " + U(n.line) + " " + U(n.title);
           ASSERT_EQ(n.name.size(), surnameBytes + 4) << what;
           EXPECT_EQ(n.name.substr(0, surnameBytes), G(surname));
           EXPECT_TRUE(StandsInLine(n, surnameBytes)) << what;
           EXPECT_TRUE(collection_->Holds(n, books.at(source))) << what;
-          for (std::size_t i = surnameBytes; i < n.name.size(); i += 2)
-            EXPECT_TRUE(engine::ContainsWholeChars(pool, n.name.substr(i, 2))) << what << ": not a name of this sex";
-          EXPECT_EQ(n.score, engine::ScoreNameValue(n.name, engine::BuiltInThreeTalentTable())) << what;
+          for (std::size_t i = surnameBytes; i < n.name.size(); i += 2) {
+            const engine::NameCharEntry* e = engine::FindNameChar(n.name.substr(i, 2));
+            ASSERT_NE(e, nullptr) << what;
+            EXPECT_TRUE(engine::IsNameWorthy(*e)) << what << ": a character of class 忌";
+            EXPECT_TRUE(engine::SuitsSex(*e, sex == generate::Sex::Male)) << what << ": not a name of this sex";
+          }
+          EXPECT_EQ(n.score, engine::ScoreNameValue(n.name, static_cast<int>(surnameBytes / 2),
+                                                    engine::BuiltInThreeTalentTable()))
+              << what;
+          EXPECT_EQ(n.gloss, engine::GlossesOf(n.name.substr(surnameBytes))) << what;
+          EXPECT_NE(n.gloss.find(n.name.substr(surnameBytes, 2)), GbkText::npos) << what;
         }
       }
 }
@@ -183,14 +192,24 @@ TEST_F(ClassicsIndex, TakesTheBestLineOfAPairAndDoubledCharactersOnlyAsAWord) {
 }
 
 TEST_F(ClassicsIndex, RanksByPointsAndAnswersTheSameEveryTime) {
-  const auto q = Query("张", generate::Sex::Male, ClassicSource::All);
+  const auto q = Query("张", generate::Sex::Female, ClassicSource::All);
   const auto hits = index_->Search(q);
   ASSERT_GT(hits.size(), 20u);
   for (std::size_t i = 1; i < hits.size(); ++i) {
     EXPECT_GE(hits[i - 1].points, hits[i].points) << i;
     if (hits[i - 1].points == hits[i].points) {
-      EXPECT_GE(hits[i - 1].uses, hits[i].uses) << i;
+      EXPECT_GE(hits[i - 1].score, hits[i].score) << i;
+      if (hits[i - 1].score == hits[i].score) {
+        EXPECT_GE(hits[i - 1].uses, hits[i].uses) << i;
+      }
     }
+    // The points are the documented sum of what the name holds.
+    const auto& h = hits[i];
+    int good = 0;
+    for (std::size_t at = 2; at < h.name.size(); at += 2)
+      good += engine::FindNameChar(h.name.substr(at, 2))->cls == engine::NameCharClass::Good;
+    const unsigned faults = generate::NameFilters().Faults(h.name, 1);
+    EXPECT_EQ(h.points, server::classics::RankPoints(h.score, h.adjacent, good, h.famous, faults)) << U(h.name);
   }
   EXPECT_EQ(Answer(q), Answer(q));
   // A shorter list is the head of the longer one.
@@ -234,6 +253,48 @@ TEST_F(ClassicsIndex, MinimumScoreAndFiltersLeaveNamesOut) {
     EXPECT_EQ(n.name.find(G("明")), GbkText::npos) << U(n.name);
     EXPECT_FALSE(omens.IsIllOmenedChar(n.name.substr(2, 2)) || omens.IsIllOmenedChar(n.name.substr(4, 2))) << U(n.name);
   }
+}
+
+// Names, not fragments: no grammatical word, nothing from a dark line or a
+// dirge, nothing taken right after a negation, nothing from a title the
+// collection could not hold, and the importer's notes never quoted.
+TEST_F(ClassicsIndex, ChoosesNamesNotFragments) {
+  std::set<std::string> particles;
+  resources::ForEachTsvRow(resources::ClassicalParticlesTsv(), [&](std::string_view line) {
+    particles.insert(std::string(resources::SplitTabs<1>(line)[0]));
+  });
+  std::vector<std::string> lineMarkers;
+  resources::ForEachTsvRow(resources::LineMoodsTsv(), [&](std::string_view line) {
+    const auto f = resources::SplitTabs<3>(line);
+    if (f[1] == "句") lineMarkers.emplace_back(f[0]);
+  });
+  ASSERT_GT(particles.size(), 30u);
+  ASSERT_GT(lineMarkers.size(), 30u);
+  std::set<std::string> titles;
+  for (const ClassicSource source : services::kClassicSources)
+    for (const generate::Sex sex : {generate::Sex::Male, generate::Sex::Female})
+      for (const auto& n : Answer(Query("李", sex, source))) {
+        const std::string name = U(n.name), line = U(n.line);
+        titles.insert(U(n.title));
+        for (std::size_t at = 3; at < name.size(); at += 3)
+          EXPECT_FALSE(particles.count(name.substr(at, 3))) << name << " takes a grammatical word from " << line;
+        for (const auto& marker : lineMarkers)
+          EXPECT_EQ(line.find(marker), std::string::npos) << name << ": " << line << " holds " << marker;
+        EXPECT_NE(name, "李风发") << "匪风发兮: the wind does not rise";
+        if (source == ClassicSource::Shijing || source == ClassicSource::Chuci) {
+          for (const char* particle : {"云", "言"})
+            EXPECT_EQ(name.find(particle, 3), std::string::npos) << name << ": " << line;
+        }
+        EXPECT_EQ(line.find("一作"), std::string::npos) << line;
+        EXPECT_EQ(line.find("按"), std::string::npos) << line;
+      }
+  EXPECT_FALSE(titles.count("九歌·国殇")) << "a dirge gives no name";
+  EXPECT_FALSE(titles.count("兵车行")) << "its one line is of ghosts and weeping";
+  for (const auto& title : titles) EXPECT_EQ(title.find("□"), std::string::npos) << title;
+  // The lines that stay are there: 知 and 少 of 春晓 without the variant.
+  EXPECT_TRUE(titles.count("春晓"));
+  const auto boys = Answer(Query("李", generate::Sex::Male, ClassicSource::Chuci));
+  for (const auto& n : boys) EXPECT_NE(U(n.title), "九歌·国殇") << U(n.name);
 }
 
 TEST_F(ClassicsIndex, AnUnusableQueryFindsNothing) {
@@ -327,9 +388,10 @@ void CheckShijingRows(const std::string& cli, const TempFolder& folder, const Co
     std::vector<std::string> f;
     std::stringstream parts(row);
     for (std::string cell; std::getline(parts, cell, '\t');) f.push_back(cell);
-    ASSERT_EQ(f.size(), 6u) << row;
+    ASSERT_EQ(f.size(), 7u) << row;
     EXPECT_TRUE(names.insert(f[0]).second) << f[0] << " twice";
-    const services::ClassicName n{G(f[0]), 0, G(f[2]), G(f[3]), G(f[4]), G(f[5])};
+    const services::ClassicName n{G(f[0]), 0, G(f[2]), G(f[3]), G(f[4]), G(f[5]), G(f[6])};
+    EXPECT_EQ(f[6].substr(0, 3), f[0].substr(3, 3)) << row << ": the gloss starts with the first character";
     EXPECT_EQ(f[0].substr(0, 3), "王") << row;
     EXPECT_EQ(f[1].substr(0, 3), "【") << row;
     EXPECT_EQ(f[2].substr(0, 5), "wang ") << row;
@@ -369,11 +431,17 @@ TEST(ClassicsCommand, EveryRowOfTheWholeCollectionToo) {
 
 TEST(ClassicsAnswerText, ReadsBackWhatItWritesAndRefusesAnythingElse) {
   const std::vector<services::ClassicName> names = {
-      {G("王清扬"), 99, "wang qing yang", G("有美一人，清扬婉兮。"), G("野有蔓草"), G("佚名")},
-      {G("王依依"), 100, "wang yi yi", G("昔我往矣，杨柳依依。"), G("采薇"), G("佚名")}};
-  const auto back = services::ReadClassicsAnswer(services::ClassicsAnswerText(names));
+      {G("王清扬"), 99, "wang qing yang", G("有美一人，清扬婉兮。"), G("野有蔓草"), G("佚名"), {}},
+      {G("王依依"), 100, "wang yi yi", G("昔我往矣，杨柳依依。"), G("采薇"), G("佚名"), {}}};
+  auto glossed = names;
+  glossed[0].gloss = G("清：清澈，清明；扬：高扬，飞扬");
+  const auto back = services::ReadClassicsAnswer(services::ClassicsAnswerText(glossed));
   ASSERT_TRUE(back.ok);
-  EXPECT_EQ(back.names, names);
+  EXPECT_EQ(back.names, glossed);
+  // An older service sends six fields: the names come without glosses.
+  const auto old = services::ReadClassicsAnswer(G("OK\t1\r\n王清扬\t99\twang qing yang\t有美一人，清扬婉兮。\t野有蔓草\t佚名\r\n"));
+  ASSERT_TRUE(old.ok);
+  EXPECT_EQ(old.names, std::vector<services::ClassicName>{names[0]});
   EXPECT_EQ(U(services::ClassicRow(names[0])[1]), "【 99分】");
   for (const char* text : {"", "OK\t2\r\nx\r\n", "OK\t1\r\na\tb\tc\r\n", "<html>", "OK\tx\r\n"})
     EXPECT_FALSE(services::ReadClassicsAnswer(text).ok) << text;

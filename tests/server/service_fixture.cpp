@@ -49,15 +49,23 @@ void WriteClassicsPackage(const std::filesystem::path& root) {
   {"title": "子衿", "chapter": "国风", "section": "郑风", "content": ["青青子衿，悠悠我心。纵我不往，子宁不嗣音？"]},
   {"title": "采薇", "chapter": "小雅", "section": "鹿鸣之什", "content": ["昔我往矣，杨柳依依。今我来思，雨雪霏霏。"]},
   {"title": "绸缪", "chapter": "国风", "section": "唐风", "content": ["绸缪束薪，三星在天。今夕何夕，见此良人？",
-   "子兮子兮，如此良人何！"]}
+   "子兮子兮，如此良人何！"]},
+  {"title": "匪风", "chapter": "国风", "section": "桧风", "content": ["匪风发兮，匪车偈兮。顾瞻周道，中心怛兮。"]},
+  {"title": "风雨", "chapter": "国风", "section": "郑风", "content": ["风雨凄凄，鸡鸣喈喈。既见君子，云胡不夷？"]}
 ])json");
   WriteFile(dist / "chuci" / "chuci.json", R"json([
   {"title": "九歌·湘夫人", "section": "九歌", "author": "屈原",
-   "content": ["帝子降兮北渚，目眇眇兮愁予。", "袅袅兮秋风，洞庭波兮木叶下。"]}
+   "content": ["帝子降兮北渚，目眇眇兮愁予。", "袅袅兮秋风，洞庭波兮木叶下。"]},
+  {"title": "九歌·国殇", "section": "九歌", "author": "屈原",
+   "content": ["身既死兮神以灵，魂魄毅兮为鬼雄。"]}
 ])json");
   WriteFile(dist / "quantangshi" / "poet.tang.0.json", R"json([
   {"author": "李白", "title": "静夜思", "paragraphs": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"]},
-  {"author": "王维", "title": "山居秋暝", "paragraphs": ["空山新雨后，天气晚来秋。", "明月松间照，清泉石上流。"]}
+  {"author": "王维", "title": "山居秋暝", "paragraphs": ["空山新雨后，天气晚来秋。", "明月松间照，清泉石上流。"]},
+  {"author": "杜甫", "title": "兵车行", "paragraphs": ["新鬼烦冤旧鬼哭，天阴雨湿声啾啾。"]},
+  {"author": "孟浩然", "title": "春晓", "paragraphs": ["春眠不觉晓，处处闻啼鸟。",
+   "夜来风雨声（一作「夜来风雨急」），花落知多少。", "（按：《全唐诗》卷一六〇收此诗。）"]},
+  {"author": "李白", "title": "山中\ud840\udc0b答", "paragraphs": ["问余何意栖碧山，笑而不答心自闲。"]}
 ])json");
   WriteFile(dist / "quantangshi" / "poet.song.0.json", R"json([
   {"author": "苏轼", "title": "题西林壁", "paragraphs": ["横看成岭侧成峰，远近高低各不同。", "不识庐山真面目，只缘身在此山中。"]}

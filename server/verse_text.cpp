@@ -70,4 +70,13 @@ std::optional<std::string> CleanVerseParagraph(std::string_view utf8) {
   return text.substr(first, last - first + 1);
 }
 
+std::string CleanTitle(std::string_view utf8) {
+  std::string text(utf8);
+  if (!DropBracketed(text)) return std::string(utf8);
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string(utf8);
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
 }  // namespace heduo::server

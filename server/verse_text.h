@@ -22,4 +22,9 @@ namespace heduo::server {
 // when nothing of it is verse.
 std::optional<std::string> CleanVerseParagraph(std::string_view utf8);
 
+// A poem's title without the editors' bracketed additions (上清宝鼎诗二首
+// （附存） is 上清宝鼎诗二首); a title that would be left empty, or whose
+// brackets do not close, stays as it is.
+std::string CleanTitle(std::string_view utf8);
+
 }  // namespace heduo::server

@@ -191,6 +191,17 @@ bool HoldsMissingChar(std::string_view text) { return text.find("\xA1\xF5") != s
 
 }  // namespace
 
+int RhythmSegment(int clauseLength, int place) {
+  if (clauseLength <= 3) return 0;
+  // Pairs from the start; an odd clause ends on three (2+3, 2+2+3).
+  const int last = clauseLength % 2 == 1 ? (clauseLength - 3) / 2 : clauseLength / 2 - 1;
+  return std::min(place / 2, last);
+}
+
+namespace {
+
+}  // namespace
+
 bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* error) {
   file_ = collection;
   talents_ = engine::BuiltInThreeTalentTable();
@@ -223,10 +234,13 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   const MoodMarkers moods;
   // Grammatical words of the Odes and the songs of Chu alone (云, 言):
   // not taken from the lines of those two books.
+  // 1: anywhere in a line, 2: at the end of a clause.
   std::vector<std::uint8_t> odeParticle(poolSize, 0);
   resources::ForEachTsvRow(resources::OdeParticlesTsv(), [&](std::string_view line) {
-    const GbkText ch = gbk::Lit(resources::SplitTabs<1>(line)[0]);
-    if (ch.size() == 2 && position[CodeOf(ch, 0)] >= 0) odeParticle[static_cast<std::size_t>(position[CodeOf(ch, 0)])] = 1;
+    const auto [char_, where, reason] = resources::SplitTabs<3>(line);
+    const GbkText ch = gbk::Lit(char_);
+    if (ch.size() == 2 && position[CodeOf(ch, 0)] >= 0)
+      odeParticle[static_cast<std::size_t>(position[CodeOf(ch, 0)])] = gbk::Lit(where) == gbk::Lit("句末") ? 2 : 1;
   });
 
   Reader reader(collection, error);
@@ -269,7 +283,12 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
     }
     return s;
   };
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> found;  // (pool position, place in the line)
+  // The name characters of a line: pool position, clause, place in the clause.
+  struct Found {
+    std::uint16_t at, clause, place;
+  };
+  std::vector<Found> found;
+  std::vector<std::uint16_t> clauseLength;
   int step;
   while ((step = sqlite3_step(q.get())) == SQLITE_ROW) {
     const std::int64_t row = sqlite3_column_int64(q.get(), 0);
@@ -285,35 +304,46 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
     const auto lines = LinesOf(text);
     for (std::size_t k = 0; k < lines.size() && k <= 0xFFFF; ++k) {
       found.clear();
-      std::uint16_t place = 0;
+      clauseLength.assign(1, 0);
       unsigned before = 0;  // the character before, for negations
-      for (std::size_t i = lines[k].first; i < lines[k].second && found.size() < kMostPoolCharsPerLine; ++place) {
-        if (static_cast<unsigned char>(text[i]) < 0x80 || i + 1 >= lines[k].second) {
-          ++i;
+      for (std::size_t i = lines[k].first; i < lines[k].second && found.size() < kMostPoolCharsPerLine;) {
+        const std::size_t length = static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < lines[k].second ? 2 : 1;
+        const std::string_view piece = std::string_view(text).substr(i, length);
+        i += length;
+        if (length == 1 || !engine::IsChineseChar(piece)) {
+          // A mark: a comma, a colon or an enumeration mark closes a clause.
+          if (clauseLength.back() > 0 && clauseLength.size() < 0xFFFF) clauseLength.push_back(0);
           before = 0;
           continue;
         }
-        const unsigned code = CodeOf(text, i);
+        const unsigned code = CodeOf(piece, 0);
         const std::int16_t at = position[code];
-        if (at >= 0 && !IsNegation(before) && !(ancient && odeParticle[static_cast<std::size_t>(at)]))
-          found.emplace_back(static_cast<std::uint16_t>(at), place);
+        const auto clause = static_cast<std::uint16_t>(clauseLength.size() - 1);
+        const std::uint16_t place = clauseLength.back()++;
+        if (at >= 0 && !IsNegation(before) && !(ancient && odeParticle[static_cast<std::size_t>(at)] == 1))
+          found.push_back({static_cast<std::uint16_t>(at), clause, place});
         before = code;
-        i += 2;
       }
+      if (ancient)
+        std::erase_if(found, [&](const Found& f) {
+          return odeParticle[f.at] == 2 && f.place + 1 == clauseLength[f.clause];
+        });
       if (found.size() < 2) continue;
       const std::string_view line = std::string_view(text).substr(lines[k].first, lines[k].second - lines[k].first);
       if (HoldsMissingChar(line) || moods.Darkens(line, false)) continue;
       for (std::size_t a = 0; a < found.size(); ++a)
-        for (std::size_t b = a + 1; b < found.size(); ++b) {
-          const bool adjacent = found[b].second == found[a].second + 1;
-          if (found[a].first == found[b].first && !adjacent) continue;
+        for (std::size_t b = a + 1; b < found.size() && found[b].clause == found[a].clause; ++b) {
+          const bool adjacent = found[b].place == found[a].place + 1;
+          if (found[a].at == found[b].at && !adjacent) continue;
+          const int length = clauseLength[found[a].clause];
+          const bool word = adjacent && RhythmSegment(length, found[a].place) == RhythmSegment(length, found[b].place);
           const std::uint64_t value =
-              (adjacent ? 0 : std::uint64_t{1} << 63) | (famous ? 0 : std::uint64_t{1} << 62) | rowid << 16 | k;
-          const std::size_t key = found[a].first * poolSize + found[b].first;
+              (word ? 0 : std::uint64_t{1} << 63) | (famous ? 0 : std::uint64_t{1} << 62) | rowid << 16 | k;
+          const std::size_t key = found[a].at * poolSize + found[b].at;
           for (const std::size_t s : sources) {
             if (s == kSources) continue;
             best[s][key] = std::min(best[s][key], value);
-            if (adjacent && uses[s][key] < 0xFFFF) ++uses[s][key];
+            if (word && uses[s][key] < 0xFFFF) ++uses[s][key];
           }
         }
     }

@@ -6,17 +6,23 @@
 //     collection (<br>) and the marks that end a sentence (。？！； and their
 //     ASCII forms); the line shown keeps its closing mark, e.g.
 //     "关关雎鸠，在河之洲。".
-//   - The two characters stand in that order in one line, next to each
-//     other or apart (the commas inside the line do not separate them).
-//     One character twice (依依) counts only where the line has it twice in
-//     a row, as the poem's own doubled word.
+//   - The two characters stand in that order in one clause of a line (the
+//     stretch between two marks: 关关雎鸠 and 在河之洲 are two clauses), next
+//     to each other or apart. They are a word of the line when they stand
+//     next to each other inside one beat of the verse: a clause reads in
+//     beats of two characters from its start, an odd one closing on three
+//     (关关/雎鸠, 床前/明月光, 举头/望明月, 已喜/皇威/清海岱): 明月 is a word of
+//     床前明月光, 威清 of 皇威清海岱 is not. One character twice (依依) counts
+//     only where the clause has it twice in a row, as the poem's own doubled
+//     word.
 //   - Both characters are name characters: class 宜 or 中 of the reviewed
 //     table of name characters (engine/name_chars.h), suited to the child's
 //     sex (their lean is that sex or both), and never a grammatical word of
 //     resources/names/classical_particles.tsv (既 载 维 斯 之 乎 兮 …), nor,
 //     in a line of 诗经 or 楚辞, one of resources/names/ode_particles.tsv
-//     (云, 言: particles there, cloud and word later): a name takes a word
-//     of the poem, not a piece of its grammar.
+//     (云, 言 anywhere; 思, 止 closing a clause: particles there, cloud, word
+//     and thought later): a name takes a word of the poem, not a piece of
+//     its grammar.
 //   - A character right after a negation (不 匪 非 无 莫 勿 …) is not taken
 //     from that line: 匪风发兮 says the wind does NOT rise.
 //   - The line is bright: no marker of resources/names/line_moods.tsv in the
@@ -28,7 +34,7 @@
 //   - The sources: 诗经, 楚辞, 唐诗 (全唐诗), 宋词, or every poem of the
 //     collection (the books the import tool marks each poem with).
 //   - A name is listed once, with its best line: a line where the two
-//     characters stand next to each other before one where they do not,
+//     characters are a word before one where they are not,
 //     then a well-known poem (诗经, 楚辞, or a poet of the list
 //     resources/fortune/famous_poets.tsv) before another, then the earliest
 //     poem of the collection, then the earliest line of that poem.
@@ -38,8 +44,8 @@
 //              family name as given: 欧阳 is a compound family name)
 //            + 4  for each character of class 宜 (good) in the table (a 中
 //                 character is usable but plain)
-//            + 5  when the two characters stand next to each other in the
-//                 line (a word of the poem, not two characters picked apart)
+//            + 5  when the two characters are a word of the line (above),
+//                 not two characters picked apart or across a beat
 //            + 3  when the line comes from a well-known poem (as above)
 //            - 20 when a character is outside levels 1 and 2 of the
 //                 通用规范汉字表 (rare)
@@ -48,7 +54,7 @@
 // (generate::NameFilters finds the faults; a filter that is turned on
 // removes such names instead). Equal points go to the higher score, then to
 // the pair the poems of the source use most often as a word (the number of
-// lines holding the two characters next to each other), then by the order
+// lines holding the two characters as a word), then by the order
 // of the names' lines in the collection, then by the characters' GBK codes:
 // the same query always gives the same list.
 //
@@ -77,6 +83,11 @@ namespace heduo::server::classics {
 // The lines of a poem's text (GBK), as (begin, end) byte offsets.
 std::vector<std::pair<std::size_t, std::size_t>> LinesOf(std::string_view gbkText);
 
+// The beat (0, 1, …) of the character at `place` (from 0) of a clause of
+// `clauseLength` characters: beats of two from the start, an odd clause
+// closing on three.
+int RhythmSegment(int clauseLength, int place);
+
 // The points of a name as the ranking above counts them (`goodChars`: how
 // many of the two characters are of class 宜).
 int RankPoints(int score, bool adjacent, int goodChars, bool famous, unsigned faults);
@@ -93,7 +104,7 @@ class ClassicsIndex {
     GbkText name;  // the full name
     int score = 0;
     int points = 0;
-    bool adjacent = false;
+    bool adjacent = false;  // a word of its line (two characters of one beat)
     bool famous = false;    // the line comes from a well-known poem
     int uses = 0;           // lines of the source holding the pair next to each other
     std::int64_t poem = 0;  // rowid

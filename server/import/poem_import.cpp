@@ -133,7 +133,7 @@ class Importer {
   void Add(int dynasty, const std::string& rawAuthor, const std::string& rawTitle,
            const std::vector<std::string>& rawLines) {
     std::string author = GbkSafe(t2s_(rawAuthor));
-    std::string title = GbkSafe(t2s_(rawTitle));
+    std::string title = GbkSafe(heduo::server::CleanTitle(t2s_(rawTitle)));
     std::string content;
     for (const auto& line : rawLines) {
       // Notes and bracketed annotations of the editions are not verse.

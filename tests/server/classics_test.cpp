@@ -47,6 +47,26 @@ TEST(ClassicsLines, EndAtBreaksAndAtTheMarksThatEndASentence) {
   }
 }
 
+TEST(ClassicsLines, ClausesReadInBeatsOfTwoAnOddOneClosingOnThree) {
+  struct Case {
+    int length;
+    std::vector<int> beats;  // of places 0, 1, …
+  } cases[] = {
+      {1, {0}},
+      {2, {0, 0}},
+      {3, {0, 0, 0}},
+      {4, {0, 0, 1, 1}},                // 关关/雎鸠
+      {5, {0, 0, 1, 1, 1}},             // 床前/明月光
+      {6, {0, 0, 1, 1, 2, 2}},
+      {7, {0, 0, 1, 1, 2, 2, 2}},       // 已喜/皇威/清海岱
+      {9, {0, 0, 1, 1, 2, 2, 3, 3, 3}},
+  };
+  for (const Case& c : cases)
+    for (int place = 0; place < c.length; ++place)
+      EXPECT_EQ(server::classics::RhythmSegment(c.length, place), c.beats[static_cast<std::size_t>(place)])
+          << c.length << " " << place;
+}
+
 // A collection opened read-only for the checks.
 class Collection {
  public:

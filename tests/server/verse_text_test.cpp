@@ -41,4 +41,14 @@ TEST(VerseText, KeepsTheVerseAndDropsTheEditorsApparatus) {
   }
 }
 
+TEST(VerseText, TitlesLoseTheirBracketedAdditionsOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"上清宝鼎诗二首（附存） 一", "上清宝鼎诗二首 一"},
+      {"静夜思", "静夜思"},
+      {"（附存）", "（附存）"},          // nothing would be left
+      {"无题（未闭合", "无题（未闭合"},  // brackets that do not close
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(heduo::server::CleanTitle(in), out) << in;
+}
+
 }  // namespace

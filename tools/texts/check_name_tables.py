@@ -142,7 +142,11 @@ def main():
     count = check_name_chars(known, levels())
     one_char = lambda where, cols: len(cols[0]) == 1 or err(f'{where}: {cols[0]!r} is not one character')
     check_reasoned('classical_particles.tsv', 2, one_char)
-    check_reasoned('ode_particles.tsv', 2, one_char)
+    def ode(where, cols):
+        one_char(where, cols)
+        if cols[1] not in ('处处', '句末'):
+            err(f'{where}: place {cols[1]!r} is neither 处处 nor 句末')
+    check_reasoned('ode_particles.tsv', 3, ode)
     check_reasoned('ill_omened_chars.tsv', 2, one_char)
 
     def mood(where, cols):

@@ -38,21 +38,42 @@ struct NameChar {
   engine::Element element = engine::Element::None;
   GbkText syllable;
   int tone = 0;
-  std::string initial, final;
+  int initial = 0, final = 0;  // numbers of the syllable's initial and final; 0: none
+};
+
+// Numbers for the initials and finals of the syllables met.
+class SoundNumbers {
+ public:
+  int Of(const std::string& part) {
+    if (part.empty()) return 0;
+    return numbers_.emplace(part, static_cast<int>(numbers_.size()) + 1).first->second;
+  }
+
+ private:
+  std::map<std::string, int> numbers_;
 };
 
 // Two syllables that run together badly: the same initial or the same
 // final (王旺, 李丽).
-bool Clash(const std::string& initialA, const std::string& finalA, const std::string& initialB,
-           const std::string& finalB) {
-  return (!initialA.empty() && initialA == initialB) || (!finalA.empty() && finalA == finalB);
+bool Clash(int initialA, int finalA, int initialB, int finalB) {
+  return (initialA != 0 && initialA == initialB) || (finalA != 0 && finalA == finalB);
 }
 
+// A name of the ranking: its order key (points and score descending, then
+// the characters' GBK codes) and where it comes from.
 struct Candidate {
-  int points = 0, score = 0;
+  std::uint64_t key = 0;
   std::uint16_t first = 0, second = 0;  // indexes into the name characters
   int offer = -1;                       // index into the classics offers, -1 for a table name
+  int Points() const { return 255 - static_cast<int>(key >> 56); }
+  int Score() const { return 255 - static_cast<int>((key >> 48) & 0xFF); }
 };
+
+std::uint64_t KeyOf(int points, int score, unsigned codeA, unsigned codeB) {
+  return static_cast<std::uint64_t>(255 - std::clamp(points, 0, 255)) << 56 |
+         static_cast<std::uint64_t>(255 - std::clamp(score, 0, 255)) << 48 | static_cast<std::uint64_t>(codeA) << 16 |
+         codeB;
+}
 
 GbkText ElementsText(const ElementWish& wish, engine::Element a, engine::Element b) {
   GbkText out;
@@ -136,8 +157,13 @@ std::vector<Suggestion> Suggest(const AssistantRequest& request, const std::vect
   const bool male = request.sex == Sex::Male;
   const int surnameChars = static_cast<int>(request.surname.size() / 2);
   const auto family = engine::NameSyllables(request.surname, surnameChars);
-  std::string familyInitial, familyFinal;
-  if (!family.empty()) std::tie(familyInitial, familyFinal) = SplitSyllable(family.back().syllable);
+  SoundNumbers sounds;
+  int familyInitial = 0, familyFinal = 0;
+  if (!family.empty()) {
+    const auto [initial, final] = SplitSyllable(family.back().syllable);
+    familyInitial = sounds.Of(initial);
+    familyFinal = sounds.Of(final);
+  }
   std::vector<int> familyTones;
   for (const auto& s : family) familyTones.push_back(s.tone);
   std::bitset<0x10000> avoided;
@@ -160,20 +186,28 @@ std::vector<Suggestion> Suggest(const AssistantRequest& request, const std::vect
     c.element = engine::ElementFromName(engine::ElementOf(e.ch)).value_or(engine::Element::None);
     c.syllable = syllables[0].syllable;
     c.tone = syllables[0].tone;
-    std::tie(c.initial, c.final) = SplitSyllable(c.syllable);
+    const auto [initial, final] = SplitSyllable(c.syllable);
+    c.initial = sounds.Of(initial);
+    c.final = sounds.Of(final);
     indexOf[CodeOf(e.ch)] = static_cast<std::int32_t>(chars.size());
     chars.push_back(std::move(c));
   }
+  const std::size_t n = chars.size();
 
   NameFilterSettings judged;
   judged.commonChars = judged.noIllOmened = judged.noHomophoneTraps = judged.mixedTones = true;
   const NameFilters filters(judged);
   const engine::ThreeTalentTable& talents = engine::CurrentThreeTalentTable();
-  std::map<std::pair<int, int>, int> scores;  // by the strokes of the two given characters
+  std::vector<std::int16_t> scores(64 * 64, -1);  // by the strokes of the two given characters
   GbkText name = request.surname + "    ";
   const std::size_t at = request.surname.size();
+  auto spell = [&](std::size_t a, std::size_t b) {
+    std::memcpy(name.data() + at, chars[a].entry->ch.data(), 2);
+    std::memcpy(name.data() + at + 2, chars[b].entry->ch.data(), 2);
+  };
 
-  // The points of a pair, or nothing when it may not stand.
+  // The points of a pair, or nothing when it may not stand; the quality
+  // filters, the dearest check, come later, for the names a batch takes.
   auto judge = [&](std::size_t a, std::size_t b, int& score) -> std::optional<int> {
     if (a == b) return std::nullopt;
     const NameChar& x = chars[a];
@@ -184,65 +218,77 @@ std::vector<Suggestion> Suggest(const AssistantRequest& request, const std::vect
     }
     if (Clash(familyInitial, familyFinal, x.initial, x.final) || Clash(x.initial, x.final, y.initial, y.final))
       return std::nullopt;
-    std::memcpy(name.data() + at, x.entry->ch.data(), 2);
-    std::memcpy(name.data() + at + 2, y.entry->ch.data(), 2);
-    if (!filters.Passes(name, surnameChars)) return std::nullopt;
-    const auto key = std::make_pair(x.strokes, y.strokes);
-    auto found = scores.find(key);
-    if (found == scores.end()) found = scores.emplace(key, engine::ScoreNameValue(name, surnameChars, talents)).first;
-    score = found->second;
+    std::int16_t& cached = scores[static_cast<std::size_t>(x.strokes * 64 + y.strokes)];
+    if (cached < 0) {
+      spell(a, b);
+      cached = static_cast<std::int16_t>(engine::ScoreNameValue(name, surnameChars, talents));
+    }
+    score = cached;
     int points = score / 4;
     points += 6 * ((x.entry->cls == engine::NameCharClass::Good) + (y.entry->cls == engine::NameCharClass::Good));
     if (request.wish.Known()) points += 8 * (request.wish.Favours(x.element) + request.wish.Favours(y.element));
     if (x.tone != 0 && y.tone != 0 && x.tone != y.tone) points += 3;
     return points;
   };
+  auto keyOf = [&](std::size_t a, std::size_t b, int points, int score) {
+    return KeyOf(points, score, CodeOf(chars[a].entry->ch), CodeOf(chars[b].entry->ch));
+  };
 
   std::vector<Candidate> candidates;
-  std::map<std::pair<int, int>, std::size_t> byPair;
+  std::vector<bool> offered(n * n, false);
   if (request.source != AssistantSource::Table) {
     for (std::size_t k = 0; k < classics.size(); ++k) {
       const ClassicsOffer& offer = classics[k];
       if (offer.given.size() != 4) continue;
       const int a = indexOf[CodeOf(offer.given, 0)], b = indexOf[CodeOf(offer.given, 2)];
-      if (a < 0 || b < 0 || byPair.count({a, b})) continue;
+      if (a < 0 || b < 0 || offered[static_cast<std::size_t>(a) * n + static_cast<std::size_t>(b)]) continue;
       int score = 0;
       const auto points = judge(static_cast<std::size_t>(a), static_cast<std::size_t>(b), score);
       if (!points) continue;
-      byPair[{a, b}] = candidates.size();
-      candidates.push_back({*points + 5 + (offer.wellKnown ? 3 : 0), score, static_cast<std::uint16_t>(a),
-                            static_cast<std::uint16_t>(b), static_cast<int>(k)});
+      offered[static_cast<std::size_t>(a) * n + static_cast<std::size_t>(b)] = true;
+      const int total = *points + 5 + (offer.wellKnown ? 3 : 0);
+      candidates.push_back({keyOf(static_cast<std::size_t>(a), static_cast<std::size_t>(b), total, score),
+                            static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<int>(k)});
     }
   }
   if (request.source != AssistantSource::Classics) {
-    for (std::size_t a = 0; a < chars.size(); ++a)
-      for (std::size_t b = 0; b < chars.size(); ++b) {
-        if (byPair.count({static_cast<int>(a), static_cast<int>(b)})) continue;
+    for (std::size_t a = 0; a < n; ++a)
+      for (std::size_t b = 0; b < n; ++b) {
+        if (offered[a * n + b]) continue;
         int score = 0;
         const auto points = judge(a, b, score);
         if (!points) continue;
-        candidates.push_back({*points, score, static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), -1});
+        candidates.push_back(
+            {keyOf(a, b, *points, score), static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), -1});
       }
   }
-  std::sort(candidates.begin(), candidates.end(), [&](const Candidate& x, const Candidate& y) {
-    if (x.points != y.points) return x.points > y.points;
-    if (x.score != y.score) return x.score > y.score;
-    const unsigned xa = CodeOf(chars[x.first].entry->ch), ya = CodeOf(chars[y.first].entry->ch);
-    if (xa != ya) return xa < ya;
-    return CodeOf(chars[x.second].entry->ch) < CodeOf(chars[y.second].entry->ch);
-  });
+  const auto byKey = [](const Candidate& x, const Candidate& y) { return x.key < y.key; };
 
-  // The batches, in order: each character at most twice in a batch.
-  std::vector<bool> used(candidates.size(), false);
+  // The batches, in order: each character at most twice in a batch, every
+  // name through the quality filters. The ranking is sorted as far as the
+  // batches reach (the best part first, the rest only when needed).
+  std::size_t sorted = std::min(candidates.size(), static_cast<std::size_t>(request.count) * (request.batch + 1) * 40 + 2000);
+  std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(sorted), candidates.end(),
+                    byKey);
+  std::vector<std::uint8_t> state(candidates.size(), 0);  // 1 taken, 2 refused by the filters
   std::vector<const Candidate*> chosen;
   for (int batch = 0; batch <= request.batch; ++batch) {
     chosen.clear();
-    std::map<std::uint16_t, int> uses;
+    std::vector<std::uint8_t> uses(n, 0);
     for (std::size_t i = 0; i < candidates.size() && static_cast<int>(chosen.size()) < request.count; ++i) {
-      if (used[i]) continue;
+      if (i == sorted) {
+        std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(sorted), candidates.end(), byKey);
+        sorted = candidates.size();
+      }
+      if (state[i] != 0) continue;
       const Candidate& c = candidates[i];
       if (uses[c.first] >= 2 || uses[c.second] >= 2) continue;
-      used[i] = true;
+      spell(c.first, c.second);
+      if (!filters.Passes(name, surnameChars)) {
+        state[i] = 2;
+        continue;
+      }
+      state[i] = 1;
       ++uses[c.first];
       ++uses[c.second];
       chosen.push_back(&c);
@@ -265,8 +311,8 @@ std::vector<Suggestion> Suggest(const AssistantRequest& request, const std::vect
       s.title = offer.title;
       s.poet = offer.poet;
     }
-    s.why = WhyText(request.wish, x, y, c->score, c->offer >= 0, s.title);
-    s.points = c->points;
+    s.why = WhyText(request.wish, x, y, c->Score(), c->offer >= 0, s.title);
+    s.points = c->Points();
     out.push_back(std::move(s));
   }
   return out;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <set>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -137,12 +138,13 @@ int RankPoints(int score, bool adjacent, int goodChars, bool famous, unsigned fa
 
 namespace {
 
-// The words that turn the character after them into its opposite (匪风发兮:
-// the wind does NOT rise).
+// The words that turn their clause into its opposite or into a question
+// (匪风发兮: the wind does NOT rise; 匪我思存; 子宁不嗣音; 岂曰无衣).
 bool IsNegation(unsigned code) {
   static const std::bitset<0x10000> codes = [] {
     std::bitset<0x10000> out;
-    engine::ForEachChar(gbk::Lit("不匪非无莫勿弗毋未没罔靡否"), [&](std::string_view ch) { out.set(CodeOf(ch, 0)); });
+    engine::ForEachChar(gbk::Lit("不匪非无莫勿弗毋未没罔靡否岂何孰谁曷奚胡焉"),
+                        [&](std::string_view ch) { out.set(CodeOf(ch, 0)); });
     return out;
   }();
   return codes.test(code);
@@ -157,21 +159,25 @@ class MoodMarkers {
       const auto [marker, where, reason] = resources::SplitTabs<3>(line);
       const GbkText text = gbk::Lit(marker);
       if (text.size() < 2 || text.size() % 2 != 0) return;
-      const bool title = gbk::Lit(where) == gbk::Lit("题");
-      byFirst_[CodeOf(text, 0)].push_back({text, title});
+      const GbkText place = gbk::Lit(where);
+      const Scope scope = place == gbk::Lit("题") ? Scope::Title : place == gbk::Lit("诗") ? Scope::Poem : Scope::Line;
+      byFirst_[CodeOf(text, 0)].push_back({text, scope});
     });
   }
-  // True when the text (GBK) holds a marker of a line (or, with `title`, of
-  // a title: a title marker darkens the whole poem, a line marker also
-  // counts in a title).
-  bool Darkens(std::string_view text, bool title) const {
+  enum class Scope { Line, Title, Poem };
+  // True when the text (GBK) holds a marker of that scope: a line holds the
+  // line markers, a title the title and the line markers, a poem's whole
+  // text the poem markers.
+  bool Darkens(std::string_view text, Scope where) const {
     for (std::size_t i = 0; i + 1 < text.size();) {
       if (static_cast<unsigned char>(text[i]) < 0x80) {
         ++i;
         continue;
       }
-      for (const Marker& m : byFirst_[CodeOf(text, i)])
-        if ((title || !m.title) && text.compare(i, m.text.size(), m.text) == 0) return true;
+      for (const Marker& m : byFirst_[CodeOf(text, i)]) {
+        const bool counts = m.scope == where || (where == Scope::Title && m.scope == Scope::Line);
+        if (counts && text.compare(i, m.text.size(), m.text) == 0) return true;
+      }
       i += 2;
     }
     return false;
@@ -180,7 +186,7 @@ class MoodMarkers {
  private:
   struct Marker {
     GbkText text;
-    bool title;
+    Scope scope;
   };
   std::vector<std::vector<Marker>> byFirst_;
 };
@@ -232,6 +238,11 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   }
   const std::size_t poolSize = chars_.size();
   const MoodMarkers moods;
+  // Pairs never given (people's and places' names, common nouns).
+  std::set<GbkText> unfit;
+  resources::ForEachTsvRow(resources::UnfitPairsTsv(), [&](std::string_view line) {
+    unfit.insert(gbk::Lit(resources::SplitTabs<1>(line)[0]));
+  });
   // Grammatical words of the Odes and the songs of Chu alone (云, 言):
   // not taken from the lines of those two books.
   // 1: anywhere in a line, 2: at the end of a clause.
@@ -289,6 +300,7 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   };
   std::vector<Found> found;
   std::vector<std::uint16_t> clauseLength;
+  std::vector<std::uint8_t> clauseNegated;
   int step;
   while ((step = sqlite3_step(q.get())) == SQLITE_ROW) {
     const std::int64_t row = sqlite3_column_int64(q.get(), 0);
@@ -296,41 +308,45 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
     const int book = bookOf(row);
     const auto source = SourceOfBook(book);
     const GbkText title = GbkColumn(q.get(), 2);
-    if (HoldsMissingChar(title) || moods.Darkens(title, true)) continue;
+    if (HoldsMissingChar(title) || moods.Darkens(title, MoodMarkers::Scope::Title)) continue;
     const bool ancient = book == static_cast<int>(PoemBook::Shijing) || book == static_cast<int>(PoemBook::Chuci);
     const bool famous = ancient || famousPoets.contains(sqlite3_column_int64(q.get(), 3));
     const std::size_t sources[2] = {bestOf(ClassicSource::All), source ? bestOf(*source) : kSources};
     const GbkText text = GbkColumn(q.get(), 1);
+    if (moods.Darkens(text, MoodMarkers::Scope::Poem)) continue;
     const auto lines = LinesOf(text);
     for (std::size_t k = 0; k < lines.size() && k <= 0xFFFF; ++k) {
       found.clear();
       clauseLength.assign(1, 0);
-      unsigned before = 0;  // the character before, for negations
+      clauseNegated.assign(1, 0);  // a negation or a question word stands in the clause
       for (std::size_t i = lines[k].first; i < lines[k].second && found.size() < kMostPoolCharsPerLine;) {
         const std::size_t length = static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < lines[k].second ? 2 : 1;
         const std::string_view piece = std::string_view(text).substr(i, length);
         i += length;
         if (length == 1 || !engine::IsChineseChar(piece)) {
           // A mark: a comma, a colon or an enumeration mark closes a clause.
-          if (clauseLength.back() > 0 && clauseLength.size() < 0xFFFF) clauseLength.push_back(0);
-          before = 0;
+          if (clauseLength.back() > 0 && clauseLength.size() < 0xFFFF) {
+            clauseLength.push_back(0);
+            clauseNegated.push_back(0);
+          }
           continue;
         }
         const unsigned code = CodeOf(piece, 0);
         const std::int16_t at = position[code];
         const auto clause = static_cast<std::uint16_t>(clauseLength.size() - 1);
         const std::uint16_t place = clauseLength.back()++;
-        if (at >= 0 && !IsNegation(before) && !(ancient && odeParticle[static_cast<std::size_t>(at)] == 1))
+        if (IsNegation(code)) clauseNegated.back() = 1;
+        if (at >= 0 && !(ancient && odeParticle[static_cast<std::size_t>(at)] == 1))
           found.push_back({static_cast<std::uint16_t>(at), clause, place});
-        before = code;
       }
+      std::erase_if(found, [&](const Found& f) { return clauseNegated[f.clause] != 0; });
       if (ancient)
         std::erase_if(found, [&](const Found& f) {
           return odeParticle[f.at] == 2 && f.place + 1 == clauseLength[f.clause];
         });
       if (found.size() < 2) continue;
       const std::string_view line = std::string_view(text).substr(lines[k].first, lines[k].second - lines[k].first);
-      if (HoldsMissingChar(line) || moods.Darkens(line, false)) continue;
+      if (HoldsMissingChar(line) || moods.Darkens(line, MoodMarkers::Scope::Line)) continue;
       for (std::size_t a = 0; a < found.size(); ++a)
         for (std::size_t b = a + 1; b < found.size() && found[b].clause == found[a].clause; ++b) {
           const bool adjacent = found[b].place == found[a].place + 1;
@@ -361,9 +377,13 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
                     uses[s][key],
                     static_cast<std::uint8_t>(value >> 63 ? 0 : 1),
                     static_cast<std::uint8_t>((value >> 62) & 1 ? 0 : 1)};
-      for (int sex = 0; sex < 2; ++sex)
+      if (unfit.count(chars_[e.first] + chars_[e.second])) continue;
+      for (int sex = 0; sex < 2; ++sex) {
+        // A doubled character (依依, 青青) is a girl's name.
+        if (sex == 0 && e.first == e.second) continue;
         if ((sexes[e.first] >> sex) & (sexes[e.second] >> sex) & 1)
           entries_[s][static_cast<std::size_t>(sex)].push_back(e);
+      }
     }
     best[s] = {};
     uses[s] = {};
@@ -391,8 +411,13 @@ std::vector<ClassicsIndex::Hit> ClassicsIndex::Search(const services::ClassicsQu
   };
   std::vector<Candidate> found;
   found.reserve(list.size() / 4);
+  // A given-name character that repeats one of the family name (欧阳 + 华阳).
+  std::vector<bool> inSurname(chars_.size(), false);
+  for (std::size_t c = 0; c < chars_.size(); ++c)
+    inSurname[c] = q.surname.substr(0, 2) == chars_[c] || (q.surname.size() == 4 && q.surname.substr(2, 2) == chars_[c]);
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Entry& e = list[i];
+    if (inSurname[e.first] || inSurname[e.second]) continue;
     std::memcpy(name.data() + at, chars_[e.first].data(), 2);
     std::memcpy(name.data() + at + 2, chars_[e.second].data(), 2);
     std::int16_t& score = scores[strokes_[e.first]][strokes_[e.second]];

@@ -23,11 +23,18 @@
 //     (云, 言 anywhere; 思, 止 closing a clause: particles there, cloud, word
 //     and thought later): a name takes a word of the poem, not a piece of
 //     its grammar.
-//   - A character right after a negation (不 匪 非 无 莫 勿 …) is not taken
-//     from that line: 匪风发兮 says the wind does NOT rise.
+//   - No pair from a clause holding a negation or a question word (不 匪 非
+//     无 莫 勿 岂 何 孰 谁 …): 匪风发兮 says the wind does NOT rise, 匪我思存
+//     that she is NOT the one he thinks of, 子宁不嗣音 asks why he sends no
+//     word.
+//   - No pair of resources/names/unfit_pairs.tsv (昭君, 首阳, 美人: people's
+//     and places' names, common nouns); no character of the family name
+//     again (欧阳 + 华阳); a doubled character (依依) only for a girl.
 //   - The line is bright: no marker of resources/names/line_moods.tsv in the
 //     line (death, mourning, war dead, the underworld, the spirits of the
-//     dead, grief), no title marker in the poem's title (招魂, 国殇, 挽歌 …),
+//     dead, grief, breaking), no title marker in the poem's title (招魂, 国殇,
+//     挽歌, 柏舟 …), no poem marker anywhere in its text (死, 葬, 墓 …: 山有枢
+//     turns on 宛其死矣 two lines after its 喜乐),
 //     and no "□" (a character the collection could not hold) in the line or
 //     the title. The import tool has already removed editors' notes and
 //     bracketed annotations from the texts.

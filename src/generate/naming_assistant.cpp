@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/char_tables.h"
@@ -12,6 +13,7 @@
 #include "engine/surname_reading.h"
 #include "engine/text_ops.h"
 #include "generate/name_filters.h"
+#include "resources/resources.h"
 
 namespace heduo::generate {
 namespace {
@@ -171,6 +173,15 @@ std::vector<Suggestion> Suggest(const AssistantRequest& request, const std::vect
     if (ch.size() == 2) avoided.set(CodeOf(ch));
   });
 
+  // A given-name character never repeats one of the family name (欧阳 + 华阳).
+  for (std::size_t at = 0; at + 1 < request.surname.size(); at += 2) avoided.set(CodeOf(request.surname, at));
+  // Pairs never given (people's and places' names, common nouns).
+  std::set<std::pair<unsigned, unsigned>> unfit;
+  resources::ForEachTsvRow(resources::UnfitPairsTsv(), [&](std::string_view line) {
+    const GbkText pair = gbk::Lit(resources::SplitTabs<1>(line)[0]);
+    if (pair.size() == 4) unfit.insert({CodeOf(pair, 0), CodeOf(pair, 2)});
+  });
+
   // The characters a name of this request may take.
   std::vector<NameChar> chars;
   std::vector<std::int32_t> indexOf(0x10000, -1);
@@ -218,6 +229,7 @@ std::vector<Suggestion> Suggest(const AssistantRequest& request, const std::vect
     }
     if (Clash(familyInitial, familyFinal, x.initial, x.final) || Clash(x.initial, x.final, y.initial, y.final))
       return std::nullopt;
+    if (!unfit.empty() && unfit.count({CodeOf(x.entry->ch), CodeOf(y.entry->ch)})) return std::nullopt;
     std::int16_t& cached = scores[static_cast<std::size_t>(x.strokes * 64 + y.strokes)];
     if (cached < 0) {
       spell(a, b);

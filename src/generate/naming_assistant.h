@@ -8,7 +8,9 @@
 // Which names may stand (every one must):
 //   - both characters of class 宜 or 中, suited to the child's sex (their
 //     lean is that sex or both), of levels 1 or 2 of the 通用规范汉字表, none
-//     of the parent's own characters to avoid, not one character twice;
+//     of the parent's own characters to avoid nor of the family name, not
+//     one character twice, not a pair of resources/names/unfit_pairs.tsv
+//     (昭君, 首阳: people's and places' names);
 //   - the quality filters all pass: no 忌 or ill-omened character, no
 //     homophone trap of the full name or the given name, not every syllable
 //     in one tone (the family name with its own reading and tone);

@@ -110,7 +110,7 @@ ClassicsPage::ClassicsPage(QWidget* parent) : QWidget(parent) {
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sortThrough(view_, model_);
-  const int widths[] = {80, 70, 120, 260, 120};
+  const int widths[kColumns - 1] = {80, 70, 120, 260, 120, 70};
   for (int c = 0; c < kColumns - 1; ++c) view_->setColumnWidth(c, widths[c]);
   layout->addWidget(view_, 1);
 

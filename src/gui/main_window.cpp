@@ -20,6 +20,7 @@
 #include "app/service_settings.h"
 #include "gui/artwork.h"
 #include "gui/birth_chart_window.h"
+#include "gui/assistant_page.h"
 #include "gui/classics_page.h"
 #include "gui/combination_page.h"
 #include "gui/contact_window.h"
@@ -110,7 +111,8 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   // Every result table sorts on a header click and keeps its column widths.
   auto* columns = new ListColumns(store::SettingsFilePath(env_.dataFolder), this);
   for (QTreeView* table : {combinationPage_->listView(), poetryPage_->rowView(), favouritesView_,
-                           englishPage_->listView(), nicknamePage_->listView(), classicsPage_->listView()})
+                           englishPage_->listView(), nicknamePage_->listView(), classicsPage_->listView(),
+                           assistantPage_->listView()})
     columns->attach(table);
 
   problemLabel_ = new QLabel(this);
@@ -170,7 +172,8 @@ void MainWindow::buildToolbar() {
   };
   // The buttons that show a page, in the toolbar's order; the separators
   // fall before 组合模式 and after 取小名.
-  for (const Page id : {PageClassic, PageBirthChart, PageScore, PageFavourites, PageKnowledge, PageTools,
+  // 为宝宝起名, the page a parent opens first, leads them.
+  for (const Page id : {PageAssistant, PageClassic, PageBirthChart, PageScore, PageFavourites, PageKnowledge, PageTools,
                         PageCombination, PagePoetry, PageClassics, PageEnglish, PageNickname}) {
     const PageSpec& page = pages_[id];
     if (id == PageCombination) bar->addSeparator();
@@ -210,6 +213,7 @@ void MainWindow::wireNameCommands() {
   lists.combination = combinationPage_->listView();
   lists.poetry = poetryPage_->rowView();
   lists.classics = classicsPage_->listView();
+  lists.assistant = assistantPage_->listView();
   lists.nameListOf = [this](int page) -> QAbstractItemView* {
     const bool listed = page >= 0 && page < static_cast<int>(pages_.size()) && pages_[static_cast<std::size_t>(page)].nameList;
     return listed ? pages_[static_cast<std::size_t>(page)].nameList() : nullptr;

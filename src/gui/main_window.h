@@ -33,6 +33,7 @@ class QTreeView;
 namespace heduo::gui {
 
 class ClassicsPage;
+class AssistantPage;
 class CombinationPage;
 class Dialogs;
 class DetailRowModel;
@@ -71,6 +72,7 @@ class MainWindow : public QMainWindow {
     PagePoetry,
     PageNickname,
     PageClassics,
+    PageAssistant,
     PageIntroduction,
     PageCount
   };
@@ -171,6 +173,8 @@ class MainWindow : public QMainWindow {
   // The checked family name made the current one; on a problem, a message,
   // the focus in the family-name box and nothing.
   std::optional<GbkText> takeSurname();
+  // "生成" on 为宝宝起名, or its 换一批 (`nextBatch`).
+  void startAssistant(bool nextBatch);
   void writeFamilyName();
   // Saves the five birth boxes as they read now.
   void writeDates();
@@ -203,6 +207,7 @@ class MainWindow : public QMainWindow {
   ServiceLink* serviceLink_ = nullptr;
   PoetryPage* poetryPage_ = nullptr;
   ClassicsPage* classicsPage_ = nullptr;
+  AssistantPage* assistantPage_ = nullptr;
   KnowledgePage* knowledgePage_ = nullptr;
   EnglishPage* englishPage_ = nullptr;
   NicknamePage* nicknamePage_ = nullptr;

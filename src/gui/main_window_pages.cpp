@@ -21,6 +21,7 @@
 #include "app/config_file.h"
 #include "app/service_settings.h"
 #include "gui/artwork.h"
+#include "gui/assistant_page.h"
 #include "gui/birth_chart_window.h"
 #include "gui/classics_page.h"
 #include "gui/combination_page.h"
@@ -176,7 +177,33 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                    .needsIdleGenerate = true,
                    .nameList = [this] { return classicsPage_->listView(); },
                    .listed = [this] { return classicsPage_->listView(); }});
+  pages.push_back({.id = PageAssistant, .caption = "为宝宝起名", .glyph = "宝", .colour = pink,
+                   .build = [this] {
+                     assistantPage_ = new AssistantPage(tabs_);
+                     connect(assistantPage_, &AssistantPage::runningChanged, this, &MainWindow::setGenerateBusy);
+                     connect(assistantPage_, &AssistantPage::nextBatchRequested, this, [this] { startAssistant(true); });
+                     return assistantPage_;
+                   },
+                   .start = [this, noProblem] {
+                     noProblem();
+                     startAssistant(false);
+                   },
+                   .needsFamilyName = true,
+                   .needsIdleGenerate = true,
+                   .nameList = [this] { return assistantPage_->listView(); },
+                   .listed = [this] { return assistantPage_->listView(); }});
   return pages;
+}
+
+void MainWindow::startAssistant(bool nextBatch) {
+  const auto sex = panel_->sex();
+  if (assistantPage_->running() || !sex) return;
+  const auto surname = takeSurname();
+  if (!surname) return;
+  const calendar::BirthMoment birth = calendar::BirthMomentOf(panel_->dateTexts());
+  std::optional<calendar::DateTime> moment;
+  if (calendar::BirthProblemText(birth).empty()) moment = birth.moment;
+  assistantPage_->start(serviceLink_->settings(), *surname, *sex, moment, panel_->filterBar()->ownList(), nextBatch);
 }
 
 }  // namespace heduo::gui

@@ -103,7 +103,7 @@ NameCommands::NameCommands(const NameListControls& controls, const NameListServi
   addAction(favouritesMenu_, "删除此名", this, [this] { deleteFavourite(); });
   addAction(favouritesMenu_, "删除全部", this, [this] { deleteAllFavourites(); });
 
-  for (QAbstractItemView* view : {c_.results, c_.combination, c_.poetry, c_.classics, c_.favourites}) {
+  for (QAbstractItemView* view : {c_.results, c_.combination, c_.poetry, c_.classics, c_.assistant, c_.favourites}) {
     if (!view) continue;
     QMenu* menu = view == c_.favourites ? favouritesMenu_ : listMenu_;
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -118,7 +118,7 @@ NameCommands::NameCommands(const NameListControls& controls, const NameListServi
 
   // Double-clicks: the first page's report keeps the person with it (modal);
   // the combination list and the favourites open theirs beside the others.
-  for (QAbstractItemView* view : {c_.results, c_.combination, c_.classics, c_.favourites}) {
+  for (QAbstractItemView* view : {c_.results, c_.combination, c_.classics, c_.assistant, c_.favourites}) {
     if (!view) continue;
     const bool modal = view == c_.results;
     connect(view, &QAbstractItemView::doubleClicked, this, [this, view, modal](const QModelIndex& index) {
@@ -186,7 +186,7 @@ void NameCommands::addSelected() {
   if (view == c_.results) {
     pick(*name);
   } else {
-    addFavourite(name->name);
+    addFavourite(*name);
   }
 }
 
@@ -228,9 +228,9 @@ QString NameCommands::storeProblem() const {
   return "无法写入本地数据库" + (error.empty() ? QString("。") : "（" + QString::fromStdString(error) + "）。");
 }
 
-void NameCommands::addFavourite(const GbkText& name) {
-  if (name.empty()) return;
-  if (favourites_.Add(name)) {
+void NameCommands::addFavourite(const engine::ScoredName& name) {
+  if (name.name.empty()) return;
+  if (favourites_.Add(name.name, name.surnameLength)) {
     s_.dialogs->inform(kInfo, "增加成功", Dialogs::Icon::Information);
   } else {
     s_.dialogs->inform(kInfo, "增加失败：" + storeProblem(), Dialogs::Icon::Warning);

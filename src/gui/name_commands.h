@@ -71,6 +71,7 @@ struct NameListControls {
   QAbstractItemView* combination = nullptr;  // page 2: detailed rows
   QAbstractItemView* poetry = nullptr;       // page 8: detailed rows
   QAbstractItemView* classics = nullptr;     // 古典名句: names with their source line
+  QAbstractItemView* assistant = nullptr;    // 为宝宝起名: names with their source line
   QAbstractItemView* favourites = nullptr;   // page 4: detailed rows
   // The list of names of a page (pages 0, 2 and 8), none on the others.
   std::function<QAbstractItemView*(int page)> nameListOf;
@@ -147,7 +148,7 @@ class NameCommands : public QObject {
   // The name list of the page shown (pages 0, 2 and 8), none on the others.
   QAbstractItemView* listShown() const;
   void popUp(QMenu* menu, QAbstractItemView* view, const QPoint& pos);
-  void addFavourite(const GbkText& name);
+  void addFavourite(const engine::ScoredName& name);
   void copyText(const GbkText& text);
   void pick(const engine::ScoredName& name);
   void showPicked();

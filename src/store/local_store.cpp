@@ -222,7 +222,8 @@ bool LocalStore::PrepareSchema(std::string& why, int& code) {
                        " jiye TEXT, hanyi TEXT, num TEXT UNIQUE);"
                        "CREATE TABLE IF NOT EXISTS heduo_meta (key TEXT PRIMARY KEY, value TEXT);"
                        "CREATE TABLE IF NOT EXISTS heduo_picked (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT,"
-                       " surname_length INTEGER, score INTEGER);"));
+                       " surname_length INTEGER, score INTEGER);"
+                       "CREATE TABLE IF NOT EXISTS heduo_mz_family (name BLOB PRIMARY KEY, chars INTEGER);"));
   std::string stored;
   if (ok) {
     Statement q(db_, "SELECT value FROM heduo_meta WHERE key='reference_data'");

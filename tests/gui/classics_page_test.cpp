@@ -150,7 +150,7 @@ class ClassicsPageTest : public QObject {
     search("诗经", 8);
     const gui::ClassicRowModel& model = *page()->model();
     QCOMPARE(model.rowCount(), 8);
-    const std::set<QString> shijing = {"桃夭", "蒹葭", "野有蔓草", "子衿", "采薇", "绸缪"};
+    const std::set<QString> shijing = {"桃夭", "蒹葭", "野有蔓草", "子衿", "采薇", "绸缪", "匪风", "风雨", "山有枢", "氓"};
     std::set<QString> names;
     for (int r = 0; r < model.rowCount(); ++r) {
       const auto scored = model.index(r, 0).data(gui::kScoredNameRole).value<engine::ScoredName>();

@@ -124,8 +124,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.windowTitle(), QString("禾朵起名软件"));
     QCOMPARE(w.size(), QSize(887, 655));
     QVERIFY2(w.minimumSizeHint().width() <= 887, "the controls need a wider window than designed");
-    const QStringList pages = {"宝宝取名", "生辰八字", "组合模式", "名字评分", "自选列表", "取名知识",
-                               "趣味工具", "取英文名", "诗词模式", "取小名",   "古典名句", "介绍"};
+    const QStringList pages = {"宝宝取名", "生辰八字", "组合模式", "名字评分", "自选列表", "取名知识", "趣味工具",
+                               "取英文名", "诗词模式", "取小名",   "古典名句", "为宝宝起名", "介绍"};
     QCOMPARE(w.tabs()->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i) QCOMPARE(w.tabs()->tabText(i), pages[i]);
     QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageIntroduction));
@@ -134,8 +134,10 @@ class MainWindowTest : public QObject {
     QStringList buttons;
     for (QAction* a : child<QToolBar>("工具条1")->actions())
       if (!a->isSeparator()) buttons << a->text();
-    QCOMPARE(buttons, QStringList({"宝宝取名", "生辰八字", "名字评分", "自选列表", "取名知识", "趣味工具", "组合模式",
-                                   "诗词模式", "古典名句", "取英文名", "取小名", "生辰八字", "联系我们", "官方主页"}));
+    // 为宝宝起名, the page a parent opens first, leads the page buttons.
+    QCOMPARE(buttons, QStringList({"为宝宝起名", "宝宝取名", "生辰八字", "名字评分", "自选列表", "取名知识", "趣味工具",
+                                   "组合模式", "诗词模式", "古典名句", "取英文名", "取小名", "生辰八字", "联系我们",
+                                   "官方主页"}));
 
     QStringList tray;
     for (QAction* a : w.trayMenu()->actions()) tray << a->text();

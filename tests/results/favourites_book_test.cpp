@@ -68,6 +68,31 @@ TEST_F(FavouritesBookTest, AddingANameTwiceStoresTwoRecordsAndListsItOnce) {
   EXPECT_TRUE(seen.Contains(G("王浩然")));
 }
 
+// A name stored from a list that knew its family name keeps that length: the
+// rows show the grids of that reading; a name stored without it is read by
+// the reviewed list of compound family names.
+TEST_F(FavouritesBookTest, FavouritesKeepTheLengthOfTheirFamilyName) {
+  {
+    FavouritesBook book(store, records, seen);
+    ASSERT_TRUE(book.Add(G("欧阳修"), 1));  // 欧 + 阳修, as a list of the family name 欧 knew it
+    ASSERT_TRUE(book.Add(G("司马光"), 2));
+    ASSERT_TRUE(book.Add(G("诸葛亮")));     // no length known
+  }
+  generate::SeenNames fresh;
+  FavouritesBook book(store, records, fresh);
+  ASSERT_EQ(book.Refresh(), 3u);
+  const std::pair<const char*, int> expected[] = {{"欧阳修", 1}, {"司马光", 2}, {"诸葛亮", 2}};
+  for (std::size_t r = 0; r < 3; ++r) {
+    const auto& [name, chars] = expected[r];
+    const engine::DetailedName d = book.DetailedAt(r);
+    EXPECT_EQ(d.name.surnameLength, chars) << name;
+    EXPECT_EQ(d.name.score, engine::ScoreNameValue(G(name), chars)) << name;
+    EXPECT_EQ(d.cells, engine::MakeNameDetailRow(static_cast<int>(r), G(name), chars)) << name;
+  }
+  EXPECT_EQ(U(book.RowAt(0)[6]), "16,32,27,11,42");  // 天格 欧+1
+  EXPECT_EQ(U(book.RowAt(1)[6]), "15,16,7,6,21");    // 天格 司+马
+}
+
 TEST_F(FavouritesBookTest, RefreshSkipsNamesAlreadyShownAndAppendsLaterOnes) {
   FavouritesBook book(store, records, seen);
   StoreNames(book, {"张三丰", "李白"});

@@ -301,6 +301,10 @@ TEST_F(ClassicsIndex, ChoosesNamesNotFragments) {
         for (const auto& marker : lineMarkers)
           EXPECT_EQ(line.find(marker), std::string::npos) << name << ": " << line << " holds " << marker;
         EXPECT_NE(name, "李风发") << "匪风发兮: the wind does not rise";
+        EXPECT_NE(name, "李思存") << "匪我思存: she is not the one he thinks of";
+        if (sex == generate::Sex::Male) {
+          EXPECT_NE(name.substr(3, 3), name.substr(6, 3)) << name << ": a doubled character is a girl's name";
+        }
         if (source == ClassicSource::Shijing || source == ClassicSource::Chuci) {
           for (const char* particle : {"云", "言"})
             EXPECT_EQ(name.find(particle, 3), std::string::npos) << name << ": " << line;
@@ -309,8 +313,16 @@ TEST_F(ClassicsIndex, ChoosesNamesNotFragments) {
         EXPECT_EQ(line.find("按"), std::string::npos) << line;
       }
   EXPECT_FALSE(titles.count("九歌·国殇")) << "a dirge gives no name";
+  EXPECT_FALSE(titles.count("山有枢")) << "its 喜乐 stands two lines before 宛其死矣";
   EXPECT_FALSE(titles.count("兵车行")) << "its one line is of ghosts and weeping";
   for (const auto& title : titles) EXPECT_EQ(title.find("□"), std::string::npos) << title;
+  // The family name's characters are not given again (欧阳 + 阳X).
+  for (const generate::Sex sex : {generate::Sex::Male, generate::Sex::Female})
+    for (const auto& n : Answer(Query("欧阳", sex, ClassicSource::All))) {
+      const std::string given = U(n.name).substr(6);
+      EXPECT_EQ(given.find("欧"), std::string::npos) << U(n.name);
+      EXPECT_EQ(given.find("阳"), std::string::npos) << U(n.name);
+    }
   // The lines that stay are there: 知 and 少 of 春晓 without the variant.
   EXPECT_TRUE(titles.count("春晓"));
   const auto boys = Answer(Query("李", generate::Sex::Male, ClassicSource::Chuci));

@@ -51,7 +51,9 @@ void WriteClassicsPackage(const std::filesystem::path& root) {
   {"title": "绸缪", "chapter": "国风", "section": "唐风", "content": ["绸缪束薪，三星在天。今夕何夕，见此良人？",
    "子兮子兮，如此良人何！"]},
   {"title": "匪风", "chapter": "国风", "section": "桧风", "content": ["匪风发兮，匪车偈兮。顾瞻周道，中心怛兮。"]},
-  {"title": "风雨", "chapter": "国风", "section": "郑风", "content": ["风雨凄凄，鸡鸣喈喈。既见君子，云胡不夷？"]}
+  {"title": "风雨", "chapter": "国风", "section": "郑风", "content": ["风雨凄凄，鸡鸣喈喈。既见君子，云胡不夷？"]},
+  {"title": "山有枢", "chapter": "国风", "section": "唐风", "content": ["且以喜乐，且以永日。", "宛其死矣，他人入室。"]},
+  {"title": "氓", "chapter": "国风", "section": "卫风", "content": ["匪我思存，清扬如玉。"]}
 ])json");
   WriteFile(dist / "chuci" / "chuci.json", R"json([
   {"title": "九歌·湘夫人", "section": "九歌", "author": "屈原",

@@ -3,7 +3,7 @@
 
 resources/names/name_chars.tsv   the table of given-name characters
 resources/names/line_moods.tsv   the markers of a dark line or title
-resources/names/classical_particles.tsv, ode_particles.tsv, ill_omened_chars.tsv,
+resources/names/classical_particles.tsv, ode_particles.tsv, unfit_pairs.tsv, ill_omened_chars.tsv,
 resources/names/homophone_traps.tsv, resources/chardata/surname_readings.tsv
 
 Every row must be well formed and keep its reason; the characters must be
@@ -147,11 +147,16 @@ def main():
         if cols[1] not in ('处处', '句末'):
             err(f'{where}: place {cols[1]!r} is neither 处处 nor 句末')
     check_reasoned('ode_particles.tsv', 3, ode)
+
+    def pair(where, cols):
+        if not re.fullmatch(r'[\u3400-\u9fff]{2}', cols[0]):
+            err(f'{where}: {cols[0]!r} is not two characters')
+    check_reasoned('unfit_pairs.tsv', 2, pair)
     check_reasoned('ill_omened_chars.tsv', 2, one_char)
 
     def mood(where, cols):
-        if cols[1] not in ('句', '题'):
-            err(f'{where}: place {cols[1]!r} is neither 句 nor 题')
+        if cols[1] not in ('句', '题', '诗'):
+            err(f'{where}: place {cols[1]!r} is not 句, 题 or 诗')
         if not re.fullmatch(r'[\u3400-\u9fff]+', cols[0]):
             err(f'{where}: marker {cols[0]!r} is not Chinese characters alone')
     check_reasoned('line_moods.tsv', 3, mood, key=lambda cols: (cols[0], cols[1]))

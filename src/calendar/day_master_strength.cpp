@@ -354,6 +354,12 @@ GbkText VerdictLine(const DayMasterStrength& s) {
       break;
   }
   line += L(" → ") + StrengthVerdictName(s.verdict);
+  // A day master following its own season's element: the one-element charts
+  // (一行得气) of 《滴天髓·形象》.
+  if (s.verdict == StrengthVerdict::FollowStrong && s.state == SeasonState::Prosperous) {
+    static const GbkText kinds[5] = {L("（从革）"), L("（曲直）"), L("（润下）"), L("（炎上）"), L("（稼穑）")};
+    line += kinds[engine::ListedIndex(s.element)];
+  }
   if (s.verdict == StrengthVerdict::FollowWeak)
     line += L("，从") + GroupName(s.followed) + L("（") + engine::ElementName(ElementOfGroup(s.element, s.followed)) +
             L("，") + Tenths(s.groupStrength[At(s.followed)]) + L(" 分，克泄耗之中最旺）");

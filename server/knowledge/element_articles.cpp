@@ -1,10 +1,12 @@
 // Articles on the elements of characters: how the program assigns them, the
 // characters of each element, and names for a birth chart missing one.
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
 
 #include "calendar/birth_chart.h"
+#include "calendar/day_master_strength.h"
 #include "engine/char_tables.h"
 #include "server/knowledge/generated_articles.h"
 #include "server/knowledge/program_tables.h"
@@ -206,8 +208,19 @@ void MissingElement(HtmlBody& body, int i, const calendar::DateTime& today) {
                    U(chart.pillars.month) + "月、" + U(chart.pillars.day) + "日、" + U(chart.pillars.hour) +
                    "时，八个字的五行是" + Join(counts, "、") + "，缺" + Join(missing, "、") +
                    "。软件的生辰八字分析就是这样数出来的。");
+    // Whether this chart should be given the element it lacks, by the
+    // verdict names are chosen by.
+    const calendar::NamingElements naming = calendar::NamingElementsOf(when);
+    std::vector<std::string> good, bad;
+    for (const engine::Element e : naming.favourable) good.push_back(U(engine::ElementName(e)));
+    for (const engine::Element e : naming.unfavourable) bad.push_back(U(engine::ElementName(e)));
+    const bool wanted = std::find(good.begin(), good.end(), element) != good.end();
+    body.Paragraph("缺了要不要补，还得看日主强弱。软件的报告按日主的强弱、月令和出生季节推算喜用神，取名以这个结论为准，缺什么补什么"
+                   "只作参考。上面这个八字推算下来，喜用" + Join(good, "、") + "，忌" + Join(bad, "、") + "：所缺的" + element +
+                   (wanted ? "正在喜用之列，名字里带一个属" + element + "的字正合适。"
+                           : "属于忌神，名字里不必补" + element + "，宜带" + Join(good, "、") + "。"));
   }
-  body.Paragraph(kTexts[i].remedy);
+  body.Paragraph("如果" + element + "正在喜用之列，再考虑补。" + kTexts[i].remedy);
   const auto frequent = FrequentOf(element);
   body.Heading("常用起名字中属" + element + "的字");
   FrequentTable(body, frequent);

@@ -135,18 +135,21 @@ TEST(CalendarCli, BaziPrintsTheChart) {
             "五行缺\t-\n"
             "喜用神\t-\n"
             "纳音\t长流水 佛灯火 剑锋金 天上火\n");
-  // Then the favourable elements by the day master's strength: 癸 in a 巳
+  // Then the favourable elements by the day master's strength: the one
+  // sentence names follow, the plain sentence, then the steps. 癸 in a 巳
   // month with little support is weak and wants 金 and 水.
   const auto lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 14u);
+  ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[6], "喜用神（日主强弱法）：");
-  EXPECT_NE(lines[11].find("身弱"), std::string::npos) << lines[11];
-  EXPECT_EQ(lines[12].rfind("喜用：金", 0), 0u) << lines[12];
+  EXPECT_EQ(lines[7].rfind("按日主强弱推算，取名以此为准：", 0), 0u) << lines[7];
+  EXPECT_EQ(lines[8], "宝宝的本命五行属水，八字里水偏弱，名字宜带金、水，少用木、火、土。");
+  EXPECT_NE(lines[14].find("身弱"), std::string::npos) << lines[14];
+  EXPECT_EQ(lines[16].rfind("喜用：金", 0), 0u) << lines[16];
 
   const Result spaced = RunCli("bazi 1984-03-01 12:00");  // two arguments: one moment
   ASSERT_EQ(spaced.status, 0) << spaced.err;
   const auto rows = Lines(spaced.out);
-  ASSERT_EQ(rows.size(), 14u);
+  ASSERT_EQ(rows.size(), 18u);
   EXPECT_EQ(rows[0], "四柱\t甲子 丙寅 甲午 庚午");
   EXPECT_EQ(rows[2], "五行个数\t金1 木3 水1 火3 土0");
   EXPECT_EQ(rows[3], "五行缺\t土");

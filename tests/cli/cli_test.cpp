@@ -127,7 +127,7 @@ TEST_F(Cli, ReportPrintsTheReportLines) {
   ASSERT_LT(plain + 2, rows.end());
   EXPECT_EQ(*(plain + 1), "");
   const auto bazi = Lines(RunCli(DataDir() + " bazi 2012年5月12日12时12分", folder).out);
-  ASSERT_EQ(bazi.size(), 14u);
+  ASSERT_EQ(bazi.size(), 18u);
   EXPECT_EQ(std::vector<std::string>(plain + 2, rows.end()), std::vector<std::string>(bazi.begin() + 6, bazi.end()));
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   const Result bad = RunCli(DataDir() + " report 王小明 --birth 2023-02-30", folder);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar/day_master_strength.h"
 #include "support/test_support.h"
 
 namespace heduo::report {
@@ -74,8 +75,13 @@ TEST(BirthChartView, ADateWithoutPillarsIsSaidInOneLine) {
   EXPECT_TRUE(v.selectedRows.empty());
   EXPECT_TRUE(v.missingLabel.empty());
   EXPECT_TRUE(v.strength.empty());
-  // A good date carries the section of the day master's strength.
-  EXPECT_EQ(U(FillBirthChartView(Birth("2012", "05", "12", "12", "12")).strength.at(0)), "喜用神（日主强弱法）：");
+  // A good date carries the section of the day master's strength: the one
+  // sentence names follow, then the plain sentence of the naming API.
+  const BirthChartView good = FillBirthChartView(Birth("2012", "05", "12", "12", "12"));
+  ASSERT_GE(good.strength.size(), 3u);
+  EXPECT_EQ(U(good.strength[0]), "喜用神（日主强弱法）：");
+  EXPECT_EQ(U(good.strength[1]).rfind(U(calendar::NamingBasisMark()), 0), 0u);
+  EXPECT_EQ(good.strength[2], calendar::NamingElementsOf(calendar::DateTime{2012, 5, 12, 12, 0, 0}).sentence);
 }
 
 TEST(BirthChartView, AdviceTable) {

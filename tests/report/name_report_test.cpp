@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "store/local_store.h"
 #include "calendar/day_master_strength.h"
 #include "engine/numerology.h"
@@ -41,8 +43,9 @@ class NameReport : public ::testing::Test {
 TEST_F(NameReport, FiftyOneLinesForAThreeCharacterName) {
   const auto lines = BuildNameReport(Named("王小明", 95), Birth("2012", "05", "12", "12", "12"), store);
   // Fifty-one lines, then an empty line and the section of the favourable
-  // elements by the day master's strength (its heading and seven lines).
-  ASSERT_EQ(lines.size(), 51u + 1 + 8);
+  // elements by the day master's strength (its heading, the sentence names
+  // follow, the plain sentence, and the nine lines of the steps).
+  ASSERT_EQ(lines.size(), 51u + 1 + 12);
   EXPECT_TRUE(lines[51].text.empty());
   EXPECT_EQ(U(lines[52].text), "喜用神（日主强弱法）：");
   const auto section = calendar::DayMasterStrengthSection(
@@ -151,6 +154,38 @@ TEST_F(NameReport, FamilyNameReadingAndTheLineOfANameFromTheClassics) {
   EXPECT_EQ(U(sourced[3].text), "出处： 《野有蔓草》 佚名：有美一人，清扬婉兮。");
   EXPECT_EQ(sourced[3].colour, LineColour::Data);
   for (std::size_t i = 4; i < sourced.size(); ++i) EXPECT_EQ(sourced[i].text, plain[i - 1].text) << i;
+}
+
+// Whatever the chart, the report holds exactly one sentence marked as what
+// names are chosen by, right after the missing-elements line (which stays as
+// it is) and its empty line, followed by the plain sentence with the same
+// elements the naming API gives.
+TEST_F(NameReport, EveryChartHasExactlyOneSentenceNamesFollow) {
+  std::vector<calendar::DateTime> moments = {{2026, 6, 12, 12, 0, 0}, {2012, 5, 12, 12, 12, 0}, {1984, 3, 1, 12, 0, 0}};
+  std::mt19937 rng(2212);
+  std::uniform_int_distribution<int> year(1950, 2030), month(1, 12), day(1, 28), hour(0, 23);
+  for (int n = 0; n < 40; ++n) moments.push_back({year(rng), month(rng), day(rng), hour(rng), 0, 0});
+  const std::string mark = U(calendar::NamingBasisMark());
+  for (const calendar::DateTime& t : moments) {
+    const std::string when = std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day);
+    auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    const std::string y = std::to_string(t.year), mo = two(t.month), d = two(t.day), h = two(t.hour);
+    const auto lines = Build(Named("王浩然", 90), Birth(y.c_str(), mo.c_str(), d.c_str(), h.c_str(), "00"));
+    int marked = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      for (std::size_t k = lines[i].find(mark); k != std::string::npos; k = lines[i].find(mark, k + 1)) {
+        ++marked;
+        at = i;
+      }
+    ASSERT_EQ(marked, 1) << when;
+    ASSERT_GE(at, 3u);
+    EXPECT_TRUE(lines[at - 3] == "此八字无喜用神" || lines[at - 3].rfind("此八字喜用神为:", 0) == 0) << when;
+    EXPECT_EQ(lines[at - 1], "喜用神（日主强弱法）：") << when;
+    const calendar::NamingElements naming = calendar::NamingElementsOf(calendar::fourPillarsOf(t));
+    ASSERT_TRUE(naming.valid) << when;
+    EXPECT_EQ(lines[at + 1], U(naming.sentence)) << when;
+  }
 }
 
 TEST_F(NameReport, NothingWithoutSubjectOrStore) {

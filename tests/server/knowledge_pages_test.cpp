@@ -8,6 +8,7 @@
 #include <set>
 
 #include "calendar/birth_chart.h"
+#include "calendar/day_master_strength.h"
 #include "calendar/chinese_calendar.h"
 #include "store/local_store.h"
 #include "engine/char_tables.h"
@@ -293,6 +294,21 @@ TEST(GeneratedArticles, MissingElementExampleIsABirthChartLackingIt) {
     bool lacks = false;
     for (const GbkText& m : calendar::birthChartOf(calendar::fourPillarsOf(t)).missing) lacks = lacks || U(m) == elements[i];
     EXPECT_TRUE(lacks) << when;
+    // The next paragraph says whether this chart wants the element at all,
+    // by the day master's strength, as the report does.
+    ASSERT_LT(example + 1, paragraphs.end());
+    const std::string& verdict = *(example + 1);
+    EXPECT_TRUE(verdict.starts_with("缺了要不要补，还得看日主强弱。")) << verdict;
+    const calendar::NamingElements naming = calendar::NamingElementsOf(t);
+    std::string good;
+    bool wanted = false;
+    for (const engine::Element e : naming.favourable) {
+      good += (good.empty() ? "" : "、") + U(engine::ElementName(e));
+      wanted = wanted || U(engine::ElementName(e)) == elements[i];
+    }
+    EXPECT_NE(verdict.find("喜用" + good + "，忌"), std::string::npos) << verdict;
+    EXPECT_EQ(verdict.find("正在喜用之列") != std::string::npos, wanted) << verdict;
+    EXPECT_EQ(verdict.find("属于忌神") != std::string::npos, !wanted) << verdict;
   }
 }
 

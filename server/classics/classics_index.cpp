@@ -297,7 +297,9 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   // The name characters of a line: pool position, clause, place in the clause.
   struct Found {
     std::uint16_t at, clause, place;
+    std::uint8_t doubled = 0;  // one character of a doubled word
   };
+  const unsigned kXi = CodeOf(gbk::Lit("兮"), 0);
   std::vector<Found> found;
   std::vector<std::uint16_t> clauseLength;
   std::vector<std::uint8_t> clauseNegated;
@@ -319,6 +321,7 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
       found.clear();
       clauseLength.assign(1, 0);
       clauseNegated.assign(1, 0);  // a negation or a question word stands in the clause
+      unsigned previous = 0;        // the character before, for doubled words
       for (std::size_t i = lines[k].first; i < lines[k].second && found.size() < kMostPoolCharsPerLine;) {
         const std::size_t length = static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < lines[k].second ? 2 : 1;
         const std::string_view piece = std::string_view(text).substr(i, length);
@@ -329,15 +332,30 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
             clauseLength.push_back(0);
             clauseNegated.push_back(0);
           }
+          previous = 0;
           continue;
         }
         const unsigned code = CodeOf(piece, 0);
+        if (code == kXi) {
+          // 兮 parts a line of the songs of Chu as a comma does.
+          if (clauseLength.back() > 0 && clauseLength.size() < 0xFFFF) {
+            clauseLength.push_back(0);
+            clauseNegated.push_back(0);
+          }
+          previous = 0;
+          continue;
+        }
         const std::int16_t at = position[code];
         const auto clause = static_cast<std::uint16_t>(clauseLength.size() - 1);
         const std::uint16_t place = clauseLength.back()++;
         if (IsNegation(code)) clauseNegated.back() = 1;
+        // A character of a doubled word (滔滔, 邑邑) goes only with its twin.
+        const bool twin = code == previous;
+        if (twin && !found.empty() && found.back().clause == clause && found.back().place + 1 == place)
+          found.back().doubled = 1;
         if (at >= 0 && !(ancient && odeParticle[static_cast<std::size_t>(at)] == 1))
-          found.push_back({static_cast<std::uint16_t>(at), clause, place});
+          found.push_back({static_cast<std::uint16_t>(at), clause, place, static_cast<std::uint8_t>(twin ? 1 : 0)});
+        previous = code;
       }
       std::erase_if(found, [&](const Found& f) { return clauseNegated[f.clause] != 0; });
       if (ancient)
@@ -351,6 +369,7 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
         for (std::size_t b = a + 1; b < found.size() && found[b].clause == found[a].clause; ++b) {
           const bool adjacent = found[b].place == found[a].place + 1;
           if (found[a].at == found[b].at && !adjacent) continue;
+          if ((found[a].doubled || found[b].doubled) && found[a].at != found[b].at) continue;
           const int length = clauseLength[found[a].clause];
           const bool word = adjacent && RhythmSegment(length, found[a].place) == RhythmSegment(length, found[b].place);
           const std::uint64_t value =

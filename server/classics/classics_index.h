@@ -7,14 +7,16 @@
 //     ASCII forms); the line shown keeps its closing mark, e.g.
 //     "关关雎鸠，在河之洲。".
 //   - The two characters stand in that order in one clause of a line (the
-//     stretch between two marks: 关关雎鸠 and 在河之洲 are two clauses), next
+//     stretch between two marks, or between a mark and 兮: 关关雎鸠 and
+//     在河之洲 are two clauses, and so are 帝子降 and 北渚), next
 //     to each other or apart. They are a word of the line when they stand
 //     next to each other inside one beat of the verse: a clause reads in
 //     beats of two characters from its start, an odd one closing on three
 //     (关关/雎鸠, 床前/明月光, 举头/望明月, 已喜/皇威/清海岱): 明月 is a word of
 //     床前明月光, 威清 of 皇威清海岱 is not. One character twice (依依) counts
 //     only where the clause has it twice in a row, as the poem's own doubled
-//     word.
+//     word; a character of a doubled word (滔滔, 邑邑) goes with its twin
+//     alone.
 //   - Both characters are name characters: class 宜 or 中 of the reviewed
 //     table of name characters (engine/name_chars.h), suited to the child's
 //     sex (their lean is that sex or both), and never a grammatical word of

@@ -230,9 +230,21 @@ DayMasterStrength AnalyseDayMasterStrength(const FourPillars& pillars) {
   const int m = s.monthBranch;
   if ((m == 11 || m == 0 || m == 1) && (dm == Element::Water || dm == Element::Metal)) s.climate = Element::Fire;
   if ((m == 5 || m == 6 || m == 7) && (dm == Element::Fire || dm == Element::Earth)) s.climate = Element::Water;
-  s.climateApplied = s.climate != Element::None && s.verdict != StrengthVerdict::FollowStrong &&
-                     s.verdict != StrengthVerdict::FollowWeak;
-  if (s.climateApplied) {
+  s.climateApplied = s.climate != Element::None && s.verdict != StrengthVerdict::FollowWeak;
+  if (s.climateApplied && s.verdict == StrengthVerdict::FollowStrong) {
+    // A follow-strong chart at the extreme of its own season (炎上 in
+    // summer, 润下 in winter): for a name the climate comes first, the
+    // element it wants and the one that feeds it; the day master's own
+    // element, the one feeding it and the one that stops the cure are
+    // avoided (《穷通宝鉴》: 调候为急).
+    Element feeder = Element::None;
+    for (const Element e : engine::kListedElements)
+      if (engine::Produces(e) == s.climate) feeder = e;
+    s.favourable = {s.climate, feeder};
+    s.unfavourable.clear();
+    for (const Element e : engine::kListedElements)
+      if (e != s.climate && e != feeder) s.unfavourable.push_back(e);
+  } else if (s.climateApplied) {
     std::erase(s.favourable, s.climate);
     std::erase(s.unfavourable, s.climate);
     s.favourable.insert(s.favourable.begin(), s.climate);
@@ -406,7 +418,12 @@ GbkText FavourableReason(const DayMasterStrength& s) {
       reason = L("；从弱顺从其势");
       break;
   }
-  if (s.climateApplied) reason += L("；调候取") + engine::ElementName(s.climate);
+  if (s.climateApplied && s.verdict == StrengthVerdict::FollowStrong)
+    reason = L("；从强而生于") + (ColdMonth(s.monthBranch) ? L("严冬") : L("盛夏")) + L("，取名以调候为急，喜") +
+             engine::ElementName(s.climate) + L("及生") + engine::ElementName(s.climate) + L("之") +
+             engine::ElementName(s.favourable.size() > 1 ? s.favourable[1] : s.climate);
+  else if (s.climateApplied)
+    reason += L("；调候取") + engine::ElementName(s.climate);
   return reason;
 }
 
@@ -435,14 +452,16 @@ GbkText PlainNamingSentence(const DayMasterStrength& s) {
       out += L("八字五行比较平衡，");
       break;
     case StrengthVerdict::FollowStrong:
-      out += L("八字里") + self + L("极旺，宜顺着这股旺势，");
+      out += L("八字里") + self + (s.climateApplied ? L("极旺，") : L("极旺，宜顺着这股旺势，"));
       break;
     case StrengthVerdict::FollowWeak:
       out += L("八字里") + self + L("极弱，") + engine::ElementName(ElementOfGroup(s.element, s.followed)) +
              L("最旺，宜顺着这股旺势，");
       break;
   }
-  if (s.climateApplied)
+  if (s.climateApplied && s.verdict == StrengthVerdict::FollowStrong)
+    out += ColdMonth(s.monthBranch) ? L("又生在寒冷的冬月，取名以温暖为先，") : L("又生在炎热的夏月，取名以清凉为先，");
+  else if (s.climateApplied)
     out += ColdMonth(s.monthBranch) ? L("又生在寒冷的冬月，") : L("又生在炎热的夏月，");
   out += L("名字宜带") + ElementList(s.favourable);
   if (s.verdict == StrengthVerdict::Balanced) out += L("保持平衡");

@@ -82,9 +82,15 @@
 //    by month tables of 《穷通宝鉴》 give 丙丁 to winter water and metal and
 //    壬癸 to summer fire and earth). For 身强, 身弱 and 中和 that element goes
 //    first in the favourable list (moved from the unfavourable one when it
-//    stood there). A 从强 or 从弱 chart follows its force and takes no climate
-//    element: the books forbid the opposing element to the one-sided charts
-//    (炎上 fears water, 润下 fears fire; the charts of the tests).
+//    stood there). A 从弱 chart follows its force and takes no climate
+//    element. A 从强 chart at the extreme of its own season (炎上 born in
+//    summer, 润下 in winter) keeps its verdict, but for its name the climate
+//    comes first (《穷通宝鉴》: 调候为急): the climate element and the one
+//    feeding it are favourable (水 and 金 for a summer 炎上), the other three
+//    unfavourable. A name only adds a little of an element; it does not
+//    break the pattern the chart follows, and the hot or cold extreme is
+//    what a name can soften. (The books that forbid water to 炎上 speak of
+//    the chart's fortune, not of a name.)
 //
 // The numbers (30/47/23, the state factors, the shares and the thresholds)
 // are ours, set so that the charts whose verdict those books state come out

@@ -35,9 +35,10 @@ generate::ElementWish ElementWishOf(const calendar::DateTime& birth) {
   bool ok = false;
   const calendar::FourPillars pillars = calendar::fourPillarsOf(birth, &ok);
   if (!ok) return wish;
-  const calendar::DayMasterStrength strength = calendar::AnalyseDayMasterStrength(pillars);
-  for (const engine::Element e : strength.favourable) wish.favoured[static_cast<std::size_t>(e)] = true;
-  for (const engine::Element e : strength.unfavourable) wish.unfavoured[static_cast<std::size_t>(e)] = true;
+  const calendar::NamingElements naming = calendar::NamingElementsOf(pillars);
+  if (!naming.valid) return wish;
+  for (const engine::Element e : naming.favourable) wish.favoured[static_cast<std::size_t>(e)] = true;
+  for (const engine::Element e : naming.unfavourable) wish.unfavoured[static_cast<std::size_t>(e)] = true;
   return wish;
 }
 
@@ -59,7 +60,9 @@ AssistantResult RunAssistant(const net::ServiceSettings& settings, const Assista
   request.source = in.source.source;
   if (in.birth) {
     request.wish = ElementWishOf(*in.birth);
-    if (request.wish.Known()) result.basis = gbk::Lit("按宝宝八字，") + WishSentence(request.wish) + gbk::Lit("。");
+    // The report's own plain sentence: the same verdict in the same words.
+    const calendar::NamingElements naming = calendar::NamingElementsOf(*in.birth);
+    if (naming.valid) result.basis = naming.sentence;
   }
 
   std::vector<generate::ClassicsOffer> offers;

@@ -35,8 +35,9 @@ struct AssistantInput {
 
 struct AssistantResult {
   std::vector<generate::Suggestion> names;
-  // With a birth moment: the one sentence the naming follows ("按宝宝八字，
-  // 名字宜带水、金，少用火、木。"); empty without one.
+  // With a birth moment: the plain sentence the report gives as the basis
+  // for naming ("宝宝的本命五行属火，…名字宜带水、金，少用木、火、土。");
+  // empty without one.
   GbkText basis;
   // A line for the person when the classics could not be asked (the names
   // then come from the table alone), or why there are no names at all.
@@ -45,7 +46,7 @@ struct AssistantResult {
 };
 
 // The favourable and unfavourable elements of a birth moment, as the report
-// names them for naming.
+// names them for naming (calendar::NamingElementsOf).
 generate::ElementWish ElementWishOf(const calendar::DateTime& birth);
 // The sentence of a wish: 名字宜带水、金，少用火、木.
 GbkText WishSentence(const generate::ElementWish& wish);

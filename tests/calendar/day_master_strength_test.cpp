@@ -122,16 +122,19 @@ const DocumentedChart kDocumentedCharts[] = {
     // 从强
     {"六亲论·从象（从旺）：旺之极矣，从其旺神；壬子印星照临，庚戌土金触其旺神", "癸卯 乙卯 甲寅 乙亥",
      StrengthVerdict::FollowStrong, "木水", "金土"},
+    // The book's elements of the next three are those of the luck periods;
+    // born at their season's extreme, their names take the climate first
+    // (ClimateStepPutsTheSeasonsWantFirst holds their naming elements).
     {"六亲论·从象（从强）：四柱皆刃，强旺极矣，可顺而不可逆；申酉亥运凶，戊戌己运坦平", "丙午 甲午 丙午 甲午",
-     StrengthVerdict::FollowStrong, "木火土", "金水"},
+     StrengthVerdict::FollowStrong, "", ""},
     {"通神论·方局：木局全，其势从强；东南北运皆利，惟忌西方金运", "甲寅 乙亥 乙卯 癸未",
      StrengthVerdict::FollowStrong, "木火水", "金"},
     {"通神论·形象：支全火局，木从火势，格成炎上；惜木旺克土，秀气有伤；亥子运凶", "丙寅 甲午 丙戌 乙未",
-     StrengthVerdict::FollowStrong, "土", "水"},
+     StrengthVerdict::FollowStrong, "", ""},
     {"通神论·形象：亥子丑全，局成润下；甲寅运登科，丙辰群劫争财不禄", "壬子 辛亥 癸丑 壬子",
-     StrengthVerdict::FollowStrong, "木", "火"},
+     StrengthVerdict::FollowStrong, "", ""},
     {"通神论·衰旺：四柱皆水，一无克泄，其势冲奔；辛酉庚申吉，己未戊午凶", "癸亥 癸亥 壬子 庚子",
-     StrengthVerdict::FollowStrong, "金", "土火"},
+     StrengthVerdict::FollowStrong, "", ""},  // winter water: its name takes the climate first
     // 从弱: the one true follow of the book's charts (no 水 or 木 anywhere).
     {"通神论·衰旺：木衰极者似土；丙运获利，寅运破财，乙丑金局耗散，甲子水地不禄", "己巳 己巳 乙酉 丙戌",
      StrengthVerdict::FollowWeak, "火", "木金水"},
@@ -208,12 +211,13 @@ TEST(DayMasterStrength, AllFireAndWoodChartFollowsItsStrength) {
   ASSERT_EQ(U(pillars.year + " " + pillars.month + " " + pillars.day + " " + pillars.hour), "丙午 甲午 丁巳 丙午");
   const DayMasterStrength s = AnalyseDayMasterStrength(pillars);
   EXPECT_EQ(U(StrengthVerdictName(s.verdict)), "从强");
-  EXPECT_EQ(Names(s.favourable), "火木土");  // 比劫, 印, and 食伤 as the outlet: 印 (one 甲) is the lighter
-  EXPECT_EQ(Names(s.unfavourable), "金水");
-  // Born in the hottest month on a fire day, but a following chart takes no
-  // climate element: 炎上 fears water.
+  // Born in the hottest month on a fire day: the chart keeps following its
+  // strength, but its name takes the climate first, water and the metal
+  // that feeds it; fire, its wood and the earth that stops water are avoided.
   EXPECT_EQ(s.climate, engine::Element::Water);
-  EXPECT_FALSE(s.climateApplied);
+  EXPECT_TRUE(s.climateApplied);
+  EXPECT_EQ(Names(s.favourable), "水金");
+  EXPECT_EQ(Names(s.unfavourable), "木火土");
   // By hand: 月令 旺 30×1.0; roots 午 (丁's 禄, whole) 10, 午 13, 巳 丙0.6×14,
   // 午 10; stems 丙 7, 甲 8, 丙 8.
   EXPECT_EQ(s.seasonSupport, 300);
@@ -230,16 +234,16 @@ TEST(DayMasterStrength, SectionShowsEachStepWithItsNumbers) {
   const std::vector<std::pair<const char*, std::vector<const char*>>> expected = {
       {"喜用神（日主强弱法）：", {}},
       {"按日主强弱推算，取名以此为准：", {"强弱平衡", "出生季节", "只作参考"}},
-      {"宝宝的本命五行属火，八字里火极旺，宜顺着这股旺势，名字宜带火、木、土，少用金、水。", {}},
+      {"宝宝的本命五行属火，八字里火极旺，又生在炎热的夏月，取名以清凉为先，名字宜带水、金，少用木、火、土。", {}},
       {"推算步骤", {}},
       {"日主：", {"丁火", "日柱丁巳", "阴火"}},
       {"月令：", {"午月", "旺", "得令", "30×1.0 = 30.0 分"}},
       {"通根：", {"年支午 丁禄1.0×10 = 10.0", "月支午 丁禄1.0×13 = 13.0", "日支巳 丙0.6×14 = 8.4", "共 41.4 分"}},
       {"天干帮扶：", {"年干丙（比劫）7.0", "月干甲（印）8.0", "时干丙（比劫）8.0", "共 23.0 分"}},
       {"结论：", {"94.4 分", "从强（炎上）"}},
-      {"调候：", {"午月（夏）", "需水", "从强顺其旺势，不另取调候"}},
-      {"喜用：", {"火（比劫）", "木（印）", "土（食伤）"}},
-      {"忌神：", {"金（财）", "水（官杀）"}},
+      {"调候：", {"午月（夏）", "需水", "水列为喜用之首"}},
+      {"喜用：", {"水（官杀）", "金（财）", "取名以调候为急"}},
+      {"忌神：", {"木（印）", "火（比劫）", "土（食伤）"}},
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::string line = U(lines[i]);
@@ -343,7 +347,12 @@ TEST(DayMasterStrength, ClimateStepPutsTheSeasonsWantFirst) {
   } cases[] = {
       {"庚辰 己丑 壬辰 己酉", StrengthVerdict::Weak, "火金水", "木土", "丑月（冬），水日主逢寒，需火 → 火列为喜用之首"},
       {"甲辰 辛未 丁丑 辛亥", StrengthVerdict::Weak, "水木火", "土金", "未月（夏），火日主逢燥热，需水 → 水列为喜用之首"},
-      {"壬子 辛亥 癸丑 壬子", StrengthVerdict::FollowStrong, "水金木", "火土", "需火；但从强顺其旺势，不另取调候"},
+      // 从强 at the extreme of its own season: the verdict stays, the name
+      // takes the climate and its feeder first.
+      {"壬子 辛亥 癸丑 壬子", StrengthVerdict::FollowStrong, "火木", "金水土", "需火 → 火列为喜用之首"},
+      {"丙午 甲午 丙午 甲午", StrengthVerdict::FollowStrong, "水金", "木火土", "需水 → 水列为喜用之首"},
+      {"丙寅 甲午 丙戌 乙未", StrengthVerdict::FollowStrong, "水金", "木火土", "需水 → 水列为喜用之首"},
+      {"癸亥 癸亥 壬子 庚子", StrengthVerdict::FollowStrong, "火木", "金水土", "需火 → 火列为喜用之首"},
       {"甲辰 丁卯 甲子 戊辰", StrengthVerdict::Strong, "金火土", "木水", "不另取调候"},
   };
   for (const auto& c : cases) {
@@ -463,8 +472,12 @@ TEST(DayMasterStrength, RulesHoldOnRandomChartsOfTheCalendar) {
         ASSERT_FALSE(helped) << chart;
         break;
       case StrengthVerdict::Weak:
-      case StrengthVerdict::FollowStrong:
         ASSERT_TRUE(helped) << chart;
+        break;
+      case StrengthVerdict::FollowStrong:
+        // Following its strength, unless it stands at its season's extreme:
+        // then its name wants the climate and the element feeding it.
+        ASSERT_EQ(helped, !s.climateApplied) << chart;
         break;
       case StrengthVerdict::Balanced:
         // One element from each side keeps the balance (and the climate's
@@ -473,13 +486,13 @@ TEST(DayMasterStrength, RulesHoldOnRandomChartsOfTheCalendar) {
         ASSERT_TRUE(good.size() == 2 || (s.climateApplied && good.size() == 3)) << chart;
         break;
     }
-    // The climate step: the season's want comes first, and only for charts
-    // that do not follow.
+    // The climate step: the season's want comes first, never for a chart
+    // that follows the weak side.
     if (s.climateApplied) {
       ASSERT_EQ(s.favourable.front(), s.climate) << chart;
       ASSERT_NE(s.climate, self);
       ASSERT_NE(s.climate, producer);
-      ASSERT_TRUE(s.verdict != StrengthVerdict::FollowStrong && s.verdict != StrengthVerdict::FollowWeak) << chart;
+      ASSERT_NE(s.verdict, StrengthVerdict::FollowWeak) << chart;
     }
     std::set<engine::Element> all(s.favourable.begin(), s.favourable.end());
     all.insert(s.unfavourable.begin(), s.unfavourable.end());

@@ -38,6 +38,7 @@ struct Tables {
   std::array<std::uint8_t, engine::chartables::kGb2312Count> toneOf{};
   std::vector<Trap> traps;
   std::bitset<0x10000> trapStarts;  // first syllables of the traps
+  std::unordered_map<std::uint16_t, std::vector<std::uint16_t>> trapsByStart;  // first syllable -> traps
 
   std::uint16_t Number(std::string_view syllable) const {
     const auto it = syllableNumbers.find(std::string(syllable));
@@ -112,6 +113,7 @@ Tables Build() {
     // 假正经); two only in the word's own tones (夏流 is 下流, 杨威 is not
     // 阳痿).
     if (trap.length >= 3) trap.tones.fill(0);
+    t.trapsByStart[trap.syllables[0]].push_back(static_cast<std::uint16_t>(t.traps.size()));
     t.traps.push_back(trap);
     t.trapStarts.set(trap.syllables[0]);
   });
@@ -226,8 +228,9 @@ unsigned NameFilters::Faults(std::string_view name, int surnameChars) const {
 
   for (std::size_t start = 0; start + 1 < chars; ++start) {
     if (!t.trapStarts.test(syllables[start])) continue;
-    for (const Trap& trap : t.traps) {
-      if (trap.syllables[0] != syllables[start] || start + trap.length > chars) continue;
+    for (const std::uint16_t index : t.trapsByStart.find(syllables[start])->second) {
+      const Trap& trap = t.traps[index];
+      if (start + trap.length > chars) continue;
       bool same = true;
       for (std::size_t k = 0; k < trap.length && same; ++k)
         same = trap.syllables[k] == syllables[start + k] && (trap.tones[k] == 0 || trap.tones[k] == tones[start + k]);

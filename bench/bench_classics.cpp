@@ -3,6 +3,8 @@
 //
 //   BM_ClassicsIndexBuild: building the index from the collection; the pairs
 //   it holds and the memory it took.
+//   BM_Suggest/<0: table, 1: with the classics>: the naming assistant's 20
+//   names for a child with a birth moment (target: under a second warm).
 //   BM_ClassicsAnswer/<source>/<sex>: one whole answer (the search and the
 //   texts of 50 names read from the collection) for family names that change
 //   from iteration to iteration (one and two characters, common and rare,
@@ -19,7 +21,9 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "generate/naming_assistant.h"
 #include "server/classics/classics_index.h"
+#include "services/naming_assistant.h"
 
 namespace {
 
@@ -115,6 +119,39 @@ void BM_ClassicsAnswerFiltered(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClassicsAnswerFiltered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The naming assistant for 王, a girl born 2026-06-12 12:00 (water and metal
+// wanted), 20 names: from the table alone, and with the 300 names of the
+// classics it weighs (the service's search and the ranking, without the
+// HTTP exchange). The target is under a second warm.
+void BM_Suggest(benchmark::State& state) {
+  const bool withClassics = state.range(0) != 0;
+  const auto& index = Index();
+  generate::AssistantRequest request;
+  request.surname = gbk::Lit("王");
+  request.sex = generate::Sex::Female;
+  request.count = 20;
+  request.source = withClassics ? generate::AssistantSource::All : generate::AssistantSource::Table;
+  request.wish = services::ElementWishOf({2026, 6, 12, 12, 0, 0});
+  services::ClassicsQuery query;
+  query.surname = request.surname;
+  query.sex = request.sex;
+  query.count = 300;
+  query.filters.commonChars = query.filters.noIllOmened = query.filters.noHomophoneTraps = query.filters.mixedTones =
+      true;
+  std::size_t names = 0;
+  for (auto _ : state) {
+    std::vector<generate::ClassicsOffer> offers;
+    if (withClassics) {
+      std::vector<services::ClassicName> found;
+      index.Answer(query, found);
+      for (const auto& n : found) offers.push_back({n.name.substr(2), n.line, n.title, n.poet, false});
+    }
+    names += generate::Suggest(request, offers).size();
+  }
+  state.counters["names"] = benchmark::Counter(static_cast<double>(names), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Suggest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -238,6 +238,12 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   }
   const std::size_t poolSize = chars_.size();
   const MoodMarkers moods;
+  // The laments of the songs of Chu left out (by their poet or title).
+  std::set<GbkText> lamentPoets, lamentTitles;
+  resources::ForEachTsvRow(resources::ChuLamentsTsv(), [&](std::string_view line) {
+    const auto [key, kind, reason] = resources::SplitTabs<3>(line);
+    (kind == "poet" ? lamentPoets : lamentTitles).insert(gbk::Lit(key));
+  });
   // Pairs never given (people's and places' names, common nouns).
   std::set<GbkText> unfit;
   resources::ForEachTsvRow(resources::UnfitPairsTsv(), [&](std::string_view line) {
@@ -264,11 +270,12 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
   // The poets every reader knows (the list the acrostic verses prefer).
   std::unordered_set<std::string> famousNames;
   for (const auto& row : fortune::FamousPoetTexts().Rows()) famousNames.insert(std::string(row.key));
-  std::unordered_set<std::int64_t> famousPoets;
+  std::unordered_set<std::int64_t> famousPoets, lamenters;
   while (sqlite3_step(poets.get()) == SQLITE_ROW) {
     const std::int64_t id = sqlite3_column_int64(poets.get(), 0);
     GbkText name = GbkColumn(poets.get(), 1);
     if (famousNames.contains(std::string(name))) famousPoets.insert(id);
+    if (lamentPoets.count(name)) lamenters.insert(id);
     poets_[id] = std::move(name);
   }
   std::vector<std::tuple<std::int64_t, std::int64_t, int>> books;
@@ -312,6 +319,9 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
     const GbkText title = GbkColumn(q.get(), 2);
     if (HoldsMissingChar(title) || moods.Darkens(title, MoodMarkers::Scope::Title)) continue;
     const bool ancient = book == static_cast<int>(PoemBook::Shijing) || book == static_cast<int>(PoemBook::Chuci);
+    if (book == static_cast<int>(PoemBook::Chuci) &&
+        (lamenters.contains(sqlite3_column_int64(q.get(), 3)) || lamentTitles.count(title)))
+      continue;
     const bool famous = ancient || famousPoets.contains(sqlite3_column_int64(q.get(), 3));
     const std::size_t sources[2] = {bestOf(ClassicSource::All), source ? bestOf(*source) : kSources};
     const GbkText text = GbkColumn(q.get(), 1);

@@ -38,8 +38,11 @@
 //     挽歌, 柏舟 …), no poem marker anywhere in its text (死, 葬, 墓 …: 山有枢
 //     turns on 宛其死矣 two lines after its 喜乐),
 //     and no "□" (a character the collection could not hold) in the line or
-//     the title. The import tool has already removed editors' notes and
-//     bracketed annotations from the texts.
+//     the title; in 楚辞 not the laments of resources/names/chu_laments.tsv
+//     (the Han poets' 七谏, 九怀, 九叹, 九思 …, and 九章 but 橘颂), whose
+//     bright words stand for what the poet has lost. The import tool has
+//     already removed editors' notes and bracketed annotations from the
+//     texts.
 //   - The sources: 诗经, 楚辞, 唐诗 (全唐诗), 宋词, or every poem of the
 //     collection (the books the import tool marks each poem with).
 //   - A name is listed once, with its best line: a line where the two

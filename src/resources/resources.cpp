@@ -21,6 +21,7 @@ HEDUO_DECLARE_EMBEDDED(name_chars_tsv)
 HEDUO_DECLARE_EMBEDDED(line_moods_tsv)
 HEDUO_DECLARE_EMBEDDED(ode_particles_tsv)
 HEDUO_DECLARE_EMBEDDED(unfit_pairs_tsv)
+HEDUO_DECLARE_EMBEDDED(chu_laments_tsv)
 HEDUO_DECLARE_EMBEDDED(standard_levels_txt)
 HEDUO_DECLARE_EMBEDDED(knowledge_titles_txt)
 HEDUO_DECLARE_EMBEDDED(almanac_festivals_txt)
@@ -60,6 +61,7 @@ std::string_view NameCharsTsv() { return HEDUO_VIEW(name_chars_tsv); }
 std::string_view LineMoodsTsv() { return HEDUO_VIEW(line_moods_tsv); }
 std::string_view OdeParticlesTsv() { return HEDUO_VIEW(ode_particles_tsv); }
 std::string_view UnfitPairsTsv() { return HEDUO_VIEW(unfit_pairs_tsv); }
+std::string_view ChuLamentsTsv() { return HEDUO_VIEW(chu_laments_tsv); }
 std::string_view StandardLevels() { return HEDUO_VIEW(standard_levels_txt); }
 std::string_view KnowledgeTitles() { return HEDUO_VIEW(knowledge_titles_txt); }
 std::string_view Festivals() { return HEDUO_VIEW(almanac_festivals_txt); }

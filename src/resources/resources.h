@@ -30,6 +30,7 @@ std::string_view NameCharsTsv();       // resources/names/name_chars.tsv
 std::string_view LineMoodsTsv();       // resources/names/line_moods.tsv
 std::string_view OdeParticlesTsv();    // resources/names/ode_particles.tsv
 std::string_view UnfitPairsTsv();      // resources/names/unfit_pairs.tsv
+std::string_view ChuLamentsTsv();      // resources/names/chu_laments.tsv
 std::string_view StandardLevels();     // resources/chardata/standard_levels.txt
 std::string_view KnowledgeTitles();    // resources/texts/knowledge_titles.txt
 std::string_view Festivals();          // resources/texts/almanac_festivals.txt

@@ -314,6 +314,7 @@ TEST_F(ClassicsIndex, ChoosesNamesNotFragments) {
       }
   EXPECT_FALSE(titles.count("九歌·国殇")) << "a dirge gives no name";
   EXPECT_FALSE(titles.count("山有枢")) << "its 喜乐 stands two lines before 宛其死矣";
+  EXPECT_FALSE(titles.count("疾世")) << "the Han laments of the songs of Chu give no name";
   EXPECT_FALSE(titles.count("兵车行")) << "its one line is of ghosts and weeping";
   for (const auto& title : titles) EXPECT_EQ(title.find("□"), std::string::npos) << title;
   // The family name's characters are not given again (欧阳 + 阳X).

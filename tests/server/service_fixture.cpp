@@ -59,7 +59,8 @@ void WriteClassicsPackage(const std::filesystem::path& root) {
   {"title": "九歌·湘夫人", "section": "九歌", "author": "屈原",
    "content": ["帝子降兮北渚，目眇眇兮愁予。", "袅袅兮秋风，洞庭波兮木叶下。"]},
   {"title": "九歌·国殇", "section": "九歌", "author": "屈原",
-   "content": ["身既死兮神以灵，魂魄毅兮为鬼雄。"]}
+   "content": ["身既死兮神以灵，魂魄毅兮为鬼雄。"]},
+  {"title": "疾世", "section": "九思", "author": "王逸", "content": ["周八极兮历九州，求轩辕兮索重华。", "望清华兮明光，怀芬芳兮清扬。"]}
 ])json");
   WriteFile(dist / "quantangshi" / "poet.tang.0.json", R"json([
   {"author": "李白", "title": "静夜思", "paragraphs": ["床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"]},

@@ -3,7 +3,8 @@
 
 resources/names/name_chars.tsv   the table of given-name characters
 resources/names/line_moods.tsv   the markers of a dark line or title
-resources/names/classical_particles.tsv, ode_particles.tsv, unfit_pairs.tsv, ill_omened_chars.tsv,
+resources/names/classical_particles.tsv, ode_particles.tsv, unfit_pairs.tsv, chu_laments.tsv,
+resources/names/ill_omened_chars.tsv,
 resources/names/homophone_traps.tsv, resources/chardata/surname_readings.tsv
 
 Every row must be well formed and keep its reason; the characters must be
@@ -152,6 +153,11 @@ def main():
         if not re.fullmatch(r'[\u3400-\u9fff]{2}', cols[0]):
             err(f'{where}: {cols[0]!r} is not two characters')
     check_reasoned('unfit_pairs.tsv', 2, pair)
+
+    def lament(where, cols):
+        if cols[1] not in ('poet', 'title'):
+            err(f'{where}: kind {cols[1]!r} is neither poet nor title')
+    check_reasoned('chu_laments.tsv', 3, lament)
     check_reasoned('ill_omened_chars.tsv', 2, one_char)
 
     def mood(where, cols):

@@ -347,10 +347,11 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
         }
         const unsigned code = CodeOf(piece, 0);
         if (code == kXi) {
-          // 兮 parts a line of the songs of Chu as a comma does.
+          // 兮 parts a line of the songs of Chu as a comma does, but a
+          // negation before it still governs what follows (不寖近兮愈疏).
           if (clauseLength.back() > 0 && clauseLength.size() < 0xFFFF) {
             clauseLength.push_back(0);
-            clauseNegated.push_back(0);
+            clauseNegated.push_back(clauseNegated.back());
           }
           previous = 0;
           continue;

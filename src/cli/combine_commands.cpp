@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/filter_flags.h"
 #include "generate/combination.h"
+#include "generate/filtered_away.h"
 
 namespace heduo::cli {
 namespace {
@@ -54,12 +55,16 @@ int RunCombine(const Context& ctx, const std::vector<std::string>& args) {
   if (plan.TooMany()) return ctx.BadInput(gbk::ToUtf8(generate::CombinationLimitMessage(plan)));
   store::LocalStore s;
   if (!ctx.OpenStore(s)) return kFailure;
-  generate::ComputeCombinationRows(plan, 1024, [&](std::vector<engine::DetailedName>&& rows) {
+  const std::size_t listed = generate::ComputeCombinationRows(plan, 1024, [&](std::vector<engine::DetailedName>&& rows) {
     for (const auto& [row, name] : rows) {
       for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << gbk::ToUtf8(row[c]);
       ctx.out << "\n";
     }
   });
+  // An empty list is no failure, but the person learns why it is empty.
+  if (listed == 0 && plan.filters.Any())
+    if (const std::size_t removed = generate::CountUnfilteredCandidates(plan); removed > 0)
+      ctx.err << "heduo-cli: " << gbk::ToUtf8(generate::FilteredAwayText(removed)) << "\n";
   return kOk;
 }
 

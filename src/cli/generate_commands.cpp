@@ -10,6 +10,7 @@
 #include "cli/filter_flags.h"
 #include "engine/random.h"
 #include "generate/classic.h"
+#include "generate/filtered_away.h"
 
 namespace heduo::cli {
 namespace {
@@ -134,6 +135,8 @@ int RunGenerate(const Context& ctx, const std::vector<std::string>& args) {
     ctx.err << "heduo-cli: gave up after " << run.draws << " draws: none of the last " << kPatience
             << " candidates could be listed (" << run.rows.size() << " of " << *count
             << " rows found); lower the threshold or loosen the options\n";
+    if (run.rows.empty() && run.filtered > 0)
+      ctx.err << "heduo-cli: " << gbk::ToUtf8(generate::FilteredDrawsText(run.filtered)) << "\n";
     return kFailure;
   }
   return kOk;

@@ -6,6 +6,7 @@
 
 #include "app/config_file.h"
 #include "app/service_settings.h"
+#include "generate/filtered_away.h"
 #include "generate/naming_state.h"
 #include "cli/cli.h"
 #include "cli/filter_flags.h"
@@ -160,8 +161,13 @@ int RunPoetry(const Context& ctx, const std::vector<std::string>& args) {
   const generate::NameFilters filters = MakeFilters(ctx, filterFlags);
   generate::ElementPools pools;  // fresh pools; each run is one click
   for (int run = 1; run <= runs; ++run) {
-    const auto candidates = generate::PreparePoetryRun(*poem, *surname, pools, filters);
+    auto candidates = generate::PreparePoetryRun(*poem, *surname, pools);
+    const std::size_t before = candidates.size();
+    generate::KeepPassing(candidates, static_cast<int>(surname->size() / 2), filters);
     if (run < runs) continue;
+    // An empty list is no failure, but the person learns why it is empty.
+    if (before > 0 && candidates.empty())
+      ctx.err << "heduo-cli: " << U8(generate::FilteredAwayText(before)) << "\n";
     generate::ComputeDetailRows(
         candidates, 1, 4096,
         [&](generate::DetailRowBlock&& block) {

@@ -119,6 +119,7 @@ ClassicRun RunClassic(const ClassicOptions& options, std::string_view surname, g
       run.rows.push_back(r.scored);
       idle = 0;
     } else {
+      if (r.outcome == TickOutcome::Filtered) ++run.filtered;
       ++idle;
     }
   }

@@ -86,6 +86,7 @@ TickResult ClassicTick(const ClassicOptions& options, std::string_view surname, 
 struct ClassicRun {
   std::vector<engine::ScoredName> rows;
   long long draws = 0;
+  long long filtered = 0;  // draws the quality filters removed
   bool gaveUp = false;
 };
 ClassicRun RunClassic(const ClassicOptions& options, std::string_view surname, generate::ElementPools& pools,

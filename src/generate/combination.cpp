@@ -134,6 +134,12 @@ std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::f
   return handed;
 }
 
+std::size_t CountUnfilteredCandidates(const CombinationPlan& plan) {
+  CombinationPlan all = plan;
+  all.filters = NameFilters();
+  return VisitCombinationCandidates(all, [](std::string_view) { return true; });
+}
+
 std::size_t ComputeCombinationRows(const CombinationPlan& plan, std::size_t batchSize,
                                    const std::function<void(std::vector<engine::DetailedName>&&)>& sink,
                                    const std::atomic<bool>* cancel) {

@@ -102,6 +102,10 @@ GbkText CombinationLimitMessage(const CombinationPlan& plan);
 // Hands nothing for a plan that is TooMany(). Answers the number handed.
 std::size_t VisitCombinationCandidates(const CombinationPlan& plan, const std::function<bool(std::string_view)>& take);
 
+// The number of candidates the plan has before its quality filters (what
+// VisitCombinationCandidates hands without them).
+std::size_t CountUnfilteredCandidates(const CombinationPlan& plan);
+
 // Computes the detail row and the scored name of every candidate in order
 // (row numbers from 1)
 // and hands them to `sink` in batches of at most batchSize rows. Stops

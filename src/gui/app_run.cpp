@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,7 @@
 #include "engine/random.h"
 #include "gui/chinese_locale.h"
 #include "gui/classics_page.h"
+#include "gui/combination_page.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/name_commands.h"
@@ -135,6 +137,13 @@ void takeScreenshots(MainWindow& window, const std::filesystem::path& folder, QA
   QTimer::singleShot(2500, &window, [&window, save, &app, folder] {
     window.resultModel()->flush();
     save("main-page0.png");
+    // The whole screen, named after its size: how the window sits on it.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize size = screen->size();
+      const QString path = QString::fromStdString(
+          (folder / QString("screen-%1x%2.png").arg(size.width()).arg(size.height()).toStdString()).string());
+      if (!screen->grabWindow(0).save(path)) std::cerr << "heduo: cannot write " << path.toStdString() << "\n";
+    }
     // A name report, for a fixed birth moment so that the picture does not
     // change with the day it is taken.
     const char* const boxes[] = {"组合框年1", "组合框月1", "组合框日1", "组合框时1", "组合框分1"};
@@ -156,18 +165,35 @@ void takeScreenshots(MainWindow& window, const std::filesystem::path& folder, QA
     }
     // Page 古典名句 with the names its search lists (or what it says when
     // the data service cannot answer).
-    window.tabs()->setCurrentIndex(MainWindow::PageClassics);
-    const auto finish = [&window, &app, folder] {
-      const QString path = QString::fromStdString((folder / "classics-page.png").string());
-      if (!window.grab().save(path)) std::cerr << "heduo: cannot write " << path.toStdString() << "\n";
-      window.shutdown();
-      app.quit();
+    const auto classics = [&window, &app, folder] {
+      window.tabs()->setCurrentIndex(MainWindow::PageClassics);
+      const auto finish = [&window, &app, folder] {
+        const QString path = QString::fromStdString((folder / "classics-page.png").string());
+        if (!window.grab().save(path)) std::cerr << "heduo: cannot write " << path.toStdString() << "\n";
+        window.shutdown();
+        app.quit();
+      };
+      QObject::connect(window.classicsPage(), &ClassicsPage::runningChanged, &window, [finish](bool running) {
+        if (!running) QTimer::singleShot(100, finish);
+      });
+      window.generateButton()->click();
+      if (!window.classicsPage()->running()) finish();  // nothing was asked
     };
-    QObject::connect(window.classicsPage(), &ClassicsPage::runningChanged, &window, [finish](bool running) {
-      if (!running) QTimer::singleShot(100, finish);
-    });
+    // Page 组合模式 with the names of its box's text, and the English names.
+    window.tabs()->setCurrentIndex(MainWindow::PageCombination);
+    QObject::connect(window.combinationPage(), &CombinationPage::runningChanged, &window,
+                     [&window, save, classics](bool running) {
+                       if (running) return;
+                       QTimer::singleShot(300, &window, [&window, save, classics] {
+                         save("combination-page.png");
+                         window.tabs()->setCurrentIndex(MainWindow::PageEnglish);
+                         window.generateButton()->click();
+                         QApplication::processEvents();
+                         save("english-page.png");
+                         classics();
+                       });
+                     });
     window.generateButton()->click();
-    if (!window.classicsPage()->running()) finish();  // nothing was asked
   });
 }
 

@@ -1,7 +1,10 @@
 #include "gui/chinese_locale.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -26,7 +29,28 @@ class MissingQtTexts : public QTranslator {
   bool isEmpty() const override { return false; }
 };
 
+// The file dialog's model as it is, but for the size and date columns,
+// written in the application's locale (字节, 2026/12/14 9:05).
+class LocaleFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role == Qt::DisplayRole && files && (index.column() == 1 || index.column() == 3)) {
+      const QModelIndex source = mapToSource(index);
+      if (index.column() == 1) return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+      return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 }  // namespace
+
+void useChineseFileColumns(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new LocaleFileColumns(&dialog));
+}
 
 QString useChineseQtTexts(QCoreApplication& app) {
   const QLocale chinese(QLocale::Chinese, QLocale::China);

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QCoreApplication;
+class QFileDialog;
 
 namespace heduo::gui {
 
@@ -15,5 +16,11 @@ namespace heduo::gui {
 // when the translation is in place, or what went wrong (Qt's own texts then
 // stay English; the program's own texts are Chinese either way).
 QString useChineseQtTexts(QCoreApplication& app);
+
+// Makes the file dialog (Qt's own, never the desktop's) show its size and
+// date columns in the application's locale: Qt's file model formats them in
+// the system locale, so an English machine would show "8 bytes" and
+// "14 Dec". Call before the dialog is shown.
+void useChineseFileColumns(QFileDialog& dialog);
 
 }  // namespace heduo::gui

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/naming_session.h"
+#include "generate/filtered_away.h"
 #include "gui/dialogs.h"
 #include "gui/name_filter_bar.h"
 #include "gui/qt_text.h"
@@ -98,7 +99,10 @@ void ClassicGenerator::press() {
     return;
   }
   takeSettings();
-  if (!running_) results_.clear();
+  if (!running_) {
+    results_.clear();
+    filteredDraws_ = 0;
+  }
   halt();
   running_ = target;
   paused_ = false;
@@ -137,8 +141,11 @@ void ClassicGenerator::tick(Timer t) {
     emit problemChanged(qs(problem.message) + "（改正后继续生成）");
     return;
   }
-  emit problemChanged({});
   const generate::TickResult r = session_.ClassicTick(*options);
+  if (r.outcome == generate::TickOutcome::Filtered) ++filteredDraws_;
+  // While the filters leave the list empty, the status line says so.
+  const bool emptied = filteredDraws_ > 0 && results_.totalRows() == 0 && r.outcome != generate::TickOutcome::Listed;
+  emit problemChanged(emptied ? qs(generate::FilteredDrawsText(filteredDraws_)) : QString());
   if (r.outcome == generate::TickOutcome::Listed) results_.append(r.scored);
 }
 

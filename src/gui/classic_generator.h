@@ -71,6 +71,7 @@ class ClassicGenerator : public QObject {
   std::array<QTimer*, 4> timers_{};
   std::optional<Timer> running_;  // the timer of the run, paused or not
   bool paused_ = false;
+  long long filteredDraws_ = 0;  // draws of the run the quality filters removed
 };
 
 }  // namespace heduo::gui

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "generate/combination.h"
+#include "generate/filtered_away.h"
 #include "generate/poetry_names.h"
 #include "gui/poetry_row_model.h"
+#include "gui/rows_export.h"
 #include "gui/qt_text.h"
 
 namespace heduo::gui {
@@ -59,6 +61,17 @@ CombinationPage::CombinationPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(right, 1);
 }
 
+bool CombinationPage::exportTo(const QString& file, Dialogs& dialogs) {
+  if (!export_) {
+    export_ = new RowsExport(dialogs, this);
+    connect(export_, &RowsExport::finished, this, &CombinationPage::exportFinished);
+  }
+  return export_->start(file, model_->snapshot());
+}
+
+bool CombinationPage::exporting() const { return export_ && export_->active(); }
+ExportProgress* CombinationPage::exportDialog() const { return export_ ? export_->dialog() : nullptr; }
+
 void CombinationPage::start(std::string_view surname, const generate::NameFilters& filters) {
   if (running()) return;
   // With a filter on, the family name is the one typed (the filters never
@@ -78,8 +91,8 @@ void CombinationPage::start(std::string_view surname, const generate::NameFilter
   const auto ended = [this] { emit runningChanged(false); };
   run_ = tasks_.stream<generate::DetailRowBlock>(
       this,
-      [plan](const TaskChannel<generate::DetailRowBlock>& channel) {
-        generate::ComputeCombinationRows(
+      [plan](const TaskChannel<generate::DetailRowBlock>& channel) -> std::size_t {
+        const std::size_t listed = generate::ComputeCombinationRows(
             *plan, kBlockRows,
             [&channel](std::vector<engine::DetailedName>&& rows) {
               generate::DetailRowBlock block;
@@ -88,8 +101,18 @@ void CombinationPage::start(std::string_view surname, const generate::NameFilter
               channel.send(std::move(block));
             },
             channel.flag());
+        // A list the filters emptied says how many candidates they removed.
+        const bool emptied = listed == 0 && plan->filters.Any() && !channel.cancelled();
+        return emptied ? generate::CountUnfilteredCandidates(*plan) : 0;
       },
-      [this](generate::DetailRowBlock&& block) { model_->appendBlock(std::move(block)); }, ended,
+      [this](generate::DetailRowBlock&& block) { model_->appendBlock(std::move(block)); },
+      [this, ended](std::size_t removed) {
+        if (removed > 0) {
+          message_->setText(qs(generate::FilteredAwayText(removed)));
+          message_->show();
+        }
+        ended();
+      },
       [this, ended](const QString& what) {
         message_->setText("组合未能完成：" + what);
         message_->show();

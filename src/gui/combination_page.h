@@ -19,7 +19,10 @@ class QTreeView;
 
 namespace heduo::gui {
 
+class Dialogs;
+class ExportProgress;
 class PoetryRowModel;
+class RowsExport;
 
 class CombinationPage : public QWidget {
   Q_OBJECT
@@ -36,18 +39,29 @@ class CombinationPage : public QWidget {
   QPlainTextEdit* charactersBox() const { return box_; }
   QTreeView* listView() const { return view_; }
   PoetryRowModel* model() const { return model_; }
-  // The line under the list: empty, or why the last click listed nothing.
+  // Writes the list as it is shown now into an .xlsx workbook (see
+  // RowsExport), telling the person through `dialogs`; exportFinished ends
+  // it. False (nothing starts) while an export runs or the list is empty.
+  bool exportTo(const QString& file, Dialogs& dialogs);
+  bool exporting() const;
+  ExportProgress* exportDialog() const;
+
+  // The line under the list: empty, or why the last click listed nothing
+  // (too many characters, or every candidate removed by the quality
+  // filters, with their number).
   QLabel* messageLine() const { return message_; }
 
  signals:
   // true when a run starts, false when its last row is listed.
   void runningChanged(bool running);
+  void exportFinished(bool written);
 
  private:
   QPlainTextEdit* box_ = nullptr;
   QTreeView* view_ = nullptr;
   PoetryRowModel* model_ = nullptr;
   QLabel* message_ = nullptr;
+  RowsExport* export_ = nullptr;  // made by the first export
   TaskHandle run_;
   BackgroundTasks tasks_{nullptr, 1};  // last: a run in progress stops before the page's parts go
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+class QLabel;
 class QTextBrowser;
 
 namespace heduo::gui {
@@ -22,9 +23,15 @@ class ContactWindow : public QDialog {
 
   // The text shown, without markup.
   QString shownText() const;
+  // What "复制问题报告" puts on the clipboard: the facts of this run (version,
+  // system, data folder, the configuration file as it reads) and the
+  // questions to answer, ready to paste into a mail or a message.
+  QString problemReport() const { return report_; }
 
  private:
   QTextBrowser* text_ = nullptr;
+  QLabel* notice_ = nullptr;
+  QString report_;
 };
 
 // Opens the home page configured for the data folder (the knowledge site's

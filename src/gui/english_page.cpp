@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QStringListModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -13,15 +12,36 @@
 
 namespace heduo::gui {
 
+int EnglishNameModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int EnglishNameModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
 QVariant EnglishNameModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
-    return QString("英文名、中文译名、来源和含义");
-  return QStringListModel::headerData(section, orientation, role);
+  static const char* const titles[] = {"英文名", "中文译名", "来源", "含义"};
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+    return QString(titles[section]);
+  return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 QVariant EnglishNameModel::data(const QModelIndex& index, int role) const {
-  // English names sort as text.
-  return QStringListModel::data(index, role == kSortRole ? int(Qt::DisplayRole) : role);
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= 4) return {};
+  // Every column sorts as text.
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == kSortRole)
+    return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+  return {};
+}
+
+void EnglishNameModel::setLines(const std::vector<GbkText>& lines) {
+  beginResetModel();
+  rows_.clear();
+  rows_.reserve(lines.size());
+  for (const GbkText& line : lines) {
+    const generate::EnglishNameParts p = generate::SplitEnglishName(line);
+    rows_.push_back({qs(p.name), qs(p.transliteration), qs(p.origin), qs(p.meaning)});
+  }
+  endResetModel();
 }
 
 EnglishPage::EnglishPage(QWidget* parent) : QWidget(parent) {
@@ -45,12 +65,6 @@ EnglishPage::EnglishPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(group, 1);
 }
 
-void EnglishPage::fill(generate::Sex sex) {
-  QStringList rows;
-  const auto& names = generate::EnglishNames(sex);
-  rows.reserve(static_cast<qsizetype>(names.size()));
-  for (const GbkText& line : names) rows << qs(line);
-  model_->setStringList(rows);
-}
+void EnglishPage::fill(generate::Sex sex) { model_->setLines(generate::EnglishNames(sex)); }
 
 }  // namespace heduo::gui

@@ -1,10 +1,12 @@
-// Page "取英文名": the English given names for the chosen sex, one line each
-// (name, usual Chinese transliteration, origin, meaning), listed when
-// "生成" is clicked on the page.
+// Page "取英文名": the English given names for the chosen sex, one row each
+// in four columns (name, usual Chinese transliteration, origin, meaning),
+// listed when "生成" is clicked on the page.
 #pragma once
 
-#include <QStringListModel>
+#include <QAbstractTableModel>
 #include <QWidget>
+#include <array>
+#include <vector>
 
 #include "generate/classic.h"
 
@@ -12,13 +14,21 @@ class QTreeView;
 
 namespace heduo::gui {
 
-// The lines of the page under one column header.
-class EnglishNameModel : public QStringListModel {
+// The names of the page, one row each, in the columns 英文名, 中文译名,
+// 来源 and 含义.
+class EnglishNameModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  using QStringListModel::QStringListModel;
+  using QAbstractTableModel::QAbstractTableModel;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // Replaces the rows with these lines, each cut into its parts.
+  void setLines(const std::vector<GbkText>& lines);
+
+ private:
+  std::vector<std::array<QString, 4>> rows_;
 };
 
 class EnglishPage : public QWidget {
@@ -29,11 +39,11 @@ class EnglishPage : public QWidget {
   void fill(generate::Sex sex);
 
   QTreeView* listView() const { return view_; }
-  QStringListModel* model() const { return model_; }
+  EnglishNameModel* model() const { return model_; }
 
  private:
   QTreeView* view_ = nullptr;
-  QStringListModel* model_ = nullptr;
+  EnglishNameModel* model_ = nullptr;
 };
 
 }  // namespace heduo::gui

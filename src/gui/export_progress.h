@@ -25,6 +25,7 @@ class ExportProgress : public QProgressDialog {
 
  private:
   QPointer<QProgressBar> bar_;
+  bool packing_ = false;  // every row written, the file being finished
 };
 
 }  // namespace heduo::gui

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QCollator>
+#include <QLocale>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -25,7 +27,63 @@ constexpr int kWriteDelayMs = 400;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+const QCollator& chineseCollator() {
+  static const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+  return collator;
+}
+
+// The collation rank of every two-byte GBK code (lead 0x81-0xFE, trail
+// 0x40-0xFE), worked out once: the codes sorted by the collator.
+const std::vector<char16_t>& gbkRanks() {
+  static const std::vector<char16_t> ranks = [] {
+    constexpr int kCodes = 0x8000;
+    std::vector<int> codes;
+    std::vector<QCollatorSortKey> keys;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        if (trail == 0x7F) continue;
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        codes.push_back(((lead - 0x80) << 8) | trail);
+        keys.push_back(chineseCollator().sortKey(qs(std::string_view(pair, 2))));
+      }
+    std::vector<std::size_t> order(codes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<char16_t> rank(kCodes, 0);
+    for (std::size_t i = 0; i < order.size(); ++i)
+      rank[static_cast<std::size_t>(codes[order[i]])] = static_cast<char16_t>(0x100 + i);
+    return rank;
+  }();
+  return ranks;
+}
+
 }  // namespace
+
+int luckRank(const QString& cell) {
+  static const QStringList ranks = {"大吉", "吉", "半吉", "凶", "大凶"};
+  const qsizetype at = ranks.indexOf(cell.trimmed());
+  return at < 0 ? static_cast<int>(ranks.size()) : static_cast<int>(at);
+}
+
+int compareChinese(const QString& a, const QString& b) { return chineseCollator().compare(a, b); }
+
+std::u16string chineseOrderKey(std::string_view gbk) {
+  const std::vector<char16_t>& ranks = gbkRanks();
+  std::u16string key;
+  key.reserve(gbk.size());
+  for (std::size_t i = 0; i < gbk.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(gbk[i]);
+    if (lead >= 0x81 && lead <= 0xFE && i + 1 < gbk.size()) {
+      const auto trail = static_cast<unsigned char>(gbk[i + 1]);
+      key.push_back(ranks[static_cast<std::size_t>(((lead - 0x80) << 8) | trail)]);
+      ++i;
+    } else {
+      key.push_back(static_cast<char16_t>(lead));
+    }
+  }
+  return key;
+}
 
 ColumnKind detailColumnKind(int column) {
   switch (column) {
@@ -66,13 +124,31 @@ qint64 numericKey(ColumnKind kind, std::string_view cell) {
 
 QVariant sortValue(ColumnKind kind, const QString& cell) {
   if (kind == ColumnKind::Text) return cell;
+  if (kind == ColumnKind::Luck) return luckRank(cell);
   return numericKey(kind, cell.toLatin1().toStdString());
 }
 
+namespace {
+
+// Texts in the order of Chinese text, everything else as Qt compares it.
+class ChineseSortProxy : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+    const QVariant a = left.data(sortRole()), b = right.data(sortRole());
+    if (a.userType() == QMetaType::QString && b.userType() == QMetaType::QString)
+      return compareChinese(a.toString(), b.toString()) < 0;
+    return QSortFilterProxyModel::lessThan(left, right);
+  }
+};
+
+}  // namespace
+
 QSortFilterProxyModel* sortThrough(QAbstractItemView* view, QAbstractItemModel* source) {
-  auto* proxy = new QSortFilterProxyModel(view);
+  auto* proxy = new ChineseSortProxy(view);
   proxy->setSortRole(kSortRole);
-  proxy->setSortLocaleAware(true);
   proxy->setDynamicSortFilter(true);
   proxy->setSourceModel(source);
   view->setModel(proxy);

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,18 @@ enum class ColumnKind {
   Text,     // as text
   Number,   // one whole number: 序号, 评分
   Numbers,  // numbers separated by commas (strokes per character, 五格), one by one
+  Luck,     // a luck class, by rank: 大吉, 吉, 半吉, 凶, 大凶, then anything else
 };
+
+// The rank of a luck class (大吉 0 … 大凶 4; 5 for any other text).
+int luckRank(const QString& cell);
+// Compares two texts in the order of Chinese text: the pinyin collation of
+// the Chinese locale, whatever the system's own locale (<0, 0, >0).
+int compareChinese(const QString& a, const QString& b);
+// A key of a GBK text whose plain comparison gives the same order as
+// compareChinese on its characters, one character at a time (ASCII before
+// Chinese, Chinese characters by their pinyin collation).
+std::u16string chineseOrderKey(std::string_view gbk);
 
 // The kinds of the eight columns of a detailed name row.
 ColumnKind detailColumnKind(int column);
@@ -44,7 +56,8 @@ qint64 numericKey(ColumnKind kind, std::string_view cell);
 QVariant sortValue(ColumnKind kind, const QString& cell);
 
 // Puts a sorting proxy between the view and `source` (kSortRole, text
-// compared in the locale's order, rows arriving later sorted in place).
+// compared in the order of Chinese text, rows arriving later sorted in
+// place).
 QSortFilterProxyModel* sortThrough(QAbstractItemView* view, QAbstractItemModel* source);
 // The row of the view's underlying model shown at `row` of the view (the
 // same row when the view shows the model directly), -1 for none.

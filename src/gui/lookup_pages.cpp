@@ -274,7 +274,8 @@ QWidget* fingerprintPage(QWidget* parent, LookupRunner& runner) {
           if (r.codeAccepted) reading->setText(withNotice(r.reading, r.notice));
           else {
             prefix->clear();  // stays empty for the rest of the run
-            if (!r.notice.empty()) reading->setText(shownLines(r.notice));
+            // The reading of an earlier code must not stand under the error.
+            reading->setText(r.notice.empty() ? QString() : shownLines(r.notice));
           }
         });
   });

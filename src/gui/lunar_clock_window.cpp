@@ -289,7 +289,7 @@ QWidget* LunarClockWindow::buildGregorianPage() {
   gregorianNotes_ = notesBox(page, "编辑框公历", calendar::GregorianCalendarNotes());
 
   // A box and a month list that do nothing; they stand where they always
-  // stood and give way to the text.
+  // stood and give way to the text, greyed out, and say so when pointed at.
   unusedEdit_ = new QLineEdit("N", page);
   unusedEdit_->setObjectName("编辑框1");
   unusedEdit_->setGeometry(4, 160, 28, 24);
@@ -298,6 +298,10 @@ QWidget* LunarClockWindow::buildGregorianPage() {
   for (const char* m : {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"})
     unusedMonths_->addItem(QString::fromUtf8(m));
   unusedMonths_->setGeometry(36, 160, 72, 24);
+  for (QWidget* unused : std::initializer_list<QWidget*>{unusedEdit_, unusedMonths_}) {
+    unused->setEnabled(false);
+    unused->setToolTip("这一格不起作用：要看别的月份，请点月历上方的箭头或年份、月份。");
+  }
 
   auto* notes = button(page, "公历说明", "按钮4", {114, 158, 80, 28});
   connect(notes, &QPushButton::clicked, this, [this] {
@@ -557,6 +561,13 @@ void LunarClockWindow::confirmTime() {
   const GbkText text = calendar::dateTimeText(dateTimeOf(setDate_->date())) + lossyGbk(setTime_[0]->text()) + gbk::Lit("时") +
                        lossyGbk(setTime_[1]->text()) + gbk::Lit("分") + lossyGbk(setTime_[2]->text()) + gbk::Lit("秒");
   const calendar::DateTime t = calendar::parseDateTime(text);
+  // This changes the computer, not just this window: the person says so first.
+  if (t != calendar::kNullDate &&
+      !env_.dialogs->ask("修改电脑时间",
+                         "这会立即把这台电脑的系统日期和时间改为 " + qs(calendar::dateTimeText(t)) +
+                             "。\n\n电脑上所有程序都会用这个时间：文件的保存时间、提醒和网络登录都可能因此出错。\n\n确定要修改吗?",
+                         Dialogs::Icon::Warning))
+    return;  // still editing: the person may correct the time or cancel
   if (t != calendar::kNullDate) env_.machine->SetLocalTime(t);  // a time that is not one is not set
   stopEditingTime();
   const calendar::DateTime n = now();
@@ -661,6 +672,18 @@ calendar::TaskInputs LunarClockWindow::taskInputs() const {
 }
 
 void LunarClockWindow::startTasks() {
+  // The two tasks that act on the computer itself are started only after a
+  // plain warning; a No unticks the task and the others start.
+  const auto confirm = [this](calendar::Task task, const QString& caption, const QString& text) {
+    QCheckBox* box = taskBoxes_[static_cast<std::size_t>(task)];
+    if (box->isChecked() && !env_.dialogs->ask(caption, text, Dialogs::Icon::Warning)) box->setChecked(false);
+  };
+  confirm(calendar::Task::Shutdown, "定时关机",
+          "到 " + shutdownEdit_->text() +
+              " 时，这台电脑会立即关机，不再询问：没有保存的文件和正在运行的程序都会丢失。\n\n确定要定时关机吗?");
+  confirm(calendar::Task::Frozen, "时间定身法",
+          "在点“取消所有执行事务”或关闭本窗口之前，这台电脑的系统时间会每秒被改回 " + frozenEdit_->text() +
+              "。\n\n电脑上所有程序都会用这个时间：文件的保存时间、提醒和网络登录都可能因此出错。\n\n确定要这样做吗?");
   schedule_.Start(taskInputs(), now());
   showProgress();
 }

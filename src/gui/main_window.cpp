@@ -1,7 +1,11 @@
 #include "gui/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -62,8 +66,14 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   setObjectName("主窗口");
   setWindowTitle("禾朵起名软件");
   setWindowIcon(QIcon(artwork::emblem(64)));
-  resize(887, 655);
-  move(50, 50);
+  // Every toolbar button and every column in view on a 1024×768 screen;
+  // centred on the screen, never past its top left corner.
+  resize(kDefaultSize);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect room = screen->availableGeometry();
+    const QPoint centred = room.center() - QRect(QPoint(), kDefaultSize).center() - QPoint(0, 15);
+    move(std::max(centred.x(), room.left()), std::max(centred.y(), room.top()));
+  }
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -179,8 +189,17 @@ void MainWindow::buildToolbar() {
     if (id == PageCombination) bar->addSeparator();
     add(page.caption, page.glyph, page.colour, [this, id] {
       const PageSpec& p = pages_[id];
-      if (p.needsFamilyName && session_.CurrentSurname().empty()) return;
-      if (p.needsIdleGenerate && !generateButton()->isEnabled()) return;
+      // A page that needs what is missing says so, as "生成" does.
+      if (p.needsFamilyName && session_.CurrentSurname().empty()) {
+        env_.dialogs->inform(kInfoCaption, "请先在“姓氏”框中输入宝宝的姓氏，再打开“" + p.caption + "”。",
+                             Dialogs::Icon::Warning);
+        panel_->surnameEdit()->setFocus();
+        return;
+      }
+      if (p.needsIdleGenerate && !generateButton()->isEnabled()) {
+        statusBar()->showMessage("正在生成名字：等这次生成结束后再打开“" + p.caption + "”。", kNoticeMs);
+        return;
+      }
       if (p.before) p.before();
       tabs_->setCurrentIndex(id);
     });
@@ -223,12 +242,32 @@ void MainWindow::wireNameCommands() {
   lists.pickedBox = pickedBox_;
   lists.clearPickedButton = clearPickedButton_;
   lists.exportButton = panel_->exportButton();
+  lists.keepSelectedButton = poetryPage_->keepButton();
   NameListServices services;
   services.mainWindow = this;
   services.store = &session_.Store();
   services.records = &session_.Records();
   services.state = &session_.State();
   services.dialogs = env_.dialogs;
+  services.notify = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); };
+  // 组合模式 and 诗词模式 export their own lists as workbooks.
+  services.exportPageList = [this](SaveFileChooser& chooser) {
+    const int page = tabs_->currentIndex();
+    if (page != PageCombination && page != PagePoetry) return false;
+    const QAbstractItemView* list = page == PageCombination ? combinationPage_->listView() : poetryPage_->rowView();
+    if (list->model()->rowCount() == 0) {
+      env_.dialogs->inform(kInfoCaption, "列表中还没有名字，没有可导出的内容。请先点“生成”。", Dialogs::Icon::Information);
+      return true;
+    }
+    const QString file = chooser.chooseSaveFile(this, "导出到 Excel 工作簿", "Excel 工作簿 (*.xlsx)", "xlsx");
+    if (file.isEmpty()) return true;
+    if (page == PageCombination) {
+      combinationPage_->exportTo(file, *env_.dialogs);
+    } else {
+      poetryPage_->exportTo(file);
+    }
+    return true;
+  };
   services.birthMoment = [this] { return calendar::BirthMomentOf(panel_->dateTexts()); };
   // A report window takes the family name saved in the settings as the
   // current one, as the generators would at their next start.

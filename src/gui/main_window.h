@@ -78,6 +78,10 @@ class MainWindow : public QMainWindow {
   };
   using ClassicTimer = ClassicGenerator::Timer;
   static constexpr int kTickMs = ClassicGenerator::kTickMs;
+  // The size the window opens at.
+  static constexpr QSize kDefaultSize{1000, 700};
+  // How long a notice (a copy, an add) stays in the status bar.
+  static constexpr int kNoticeMs = 8000;
 
   explicit MainWindow(WindowEnv env, QWidget* parent = nullptr);
   ~MainWindow() override;

@@ -126,6 +126,8 @@ std::vector<MainWindow::PageSpec> MainWindow::pageTable() {
                      poetryPage_ = new PoetryPage(*serviceLink_, *env_.dialogs, tabs_);
                      connect(poetryPage_, &PoetryPage::runStarted, this, [this] { setGenerateBusy(true); });
                      connect(poetryPage_, &PoetryPage::runFinished, this, [this] { setGenerateBusy(false); });
+                     connect(poetryPage_, &PoetryPage::filteredAway, this,
+                             [this](const QString& sentence) { setProblem(ProblemSource::Options, sentence); });
                      return poetryPage_;
                    },
                    .start = [this, noProblem] {

@@ -1,8 +1,11 @@
 #include "gui/name_commands.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -13,6 +16,7 @@
 
 #include "store/local_store.h"
 #include "engine/numerology.h"
+#include "gui/chinese_locale.h"
 #include "gui/detail_row_model.h"
 #include "gui/dialogs.h"
 #include "gui/export_progress.h"
@@ -77,6 +81,7 @@ bool SystemClipboard::putText(const QString& text) {
 QString SaveFileDialog::chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                        const QString& suffix) {
   QFileDialog dialog(parent, caption, QString(), filter);
+  useChineseFileColumns(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(suffix);
@@ -126,6 +131,8 @@ NameCommands::NameCommands(const NameListControls& controls, const NameListServi
     });
   }
   if (c_.exportButton) connect(c_.exportButton, &QPushButton::clicked, this, &NameCommands::exportPicked);
+  if (c_.keepSelectedButton)
+    connect(c_.keepSelectedButton, &QPushButton::clicked, this, &NameCommands::keepSelected);
   if (c_.clearPickedButton) connect(c_.clearPickedButton, &QPushButton::clicked, this, &NameCommands::clearPicked);
   if (c_.pickedBox) c_.pickedBox->setReadOnly(true);
 }
@@ -165,14 +172,22 @@ void NameCommands::copySelected() {
   QAbstractItemView* view = listShown();
   const auto name = nameAt(view, selectedRow(view));
   if (!name) return;
-  // The first page's list copies its row as shown, name and score label.
-  copyText(view == c_.results ? name->Row() : name->name);
+  // Every list copies the bare name, ready to paste wherever it is wanted.
+  copyText(name->name);
+}
+
+void NameCommands::tell(const QString& text) {
+  if (s_.notify) {
+    s_.notify(text);
+  } else {
+    s_.dialogs->inform(kInfo, text, Dialogs::Icon::Information);
+  }
 }
 
 void NameCommands::copyText(const GbkText& text) {
   if (text.empty()) return;
   if (clipboard_->putText(qs(text))) {
-    s_.dialogs->inform(kInfo, "复制成功", Dialogs::Icon::Information);
+    tell("复制成功：" + qs(text) + " 已在剪贴板上");
   } else {
     s_.dialogs->inform(kInfo, "复制失败：剪贴板暂时不能使用，请稍后再试。", Dialogs::Icon::Warning);
   }
@@ -231,9 +246,36 @@ QString NameCommands::storeProblem() const {
 void NameCommands::addFavourite(const engine::ScoredName& name) {
   if (name.name.empty()) return;
   if (favourites_.Add(name.name, name.surnameLength)) {
-    s_.dialogs->inform(kInfo, "增加成功", Dialogs::Icon::Information);
+    tell("增加成功：" + qs(name.name) + " 已加入自选列表");
   } else {
     s_.dialogs->inform(kInfo, "增加失败：" + storeProblem(), Dialogs::Icon::Warning);
+  }
+}
+
+void NameCommands::keepSelected() {
+  QAbstractItemView* view = c_.poetry;
+  const QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
+  std::vector<int> rows;
+  if (selection)
+    for (const QModelIndex& i : selection->selectedRows()) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  int kept = 0;
+  for (const int row : rows) {
+    const auto name = nameAt(view, row);
+    if (!name) continue;
+    if (!favourites_.Add(name->name)) {
+      s_.dialogs->inform(kInfo,
+                         (kept > 0 ? QString("已收藏 %1 个名字，其余的").arg(kept) : QString()) + "收藏失败：" +
+                             storeProblem(),
+                         Dialogs::Icon::Warning);
+      return;
+    }
+    ++kept;
+  }
+  if (kept == 0) {
+    tell("请先在下面的列表中选择要收藏的名字（按住 Ctrl 或 Shift 可以选择多个）。");
+  } else {
+    tell(QString("已收藏 %1 个名字，可在“自选列表”中查看。").arg(kept));
   }
 }
 
@@ -282,6 +324,13 @@ void NameCommands::deleteAllFavourites() {
 }
 
 void NameCommands::exportPicked() {
+  if (s_.exportPageList && s_.exportPageList(*chooser_)) return;
+  if (picked_.Lines().empty()) {
+    s_.dialogs->inform(kInfo,
+                       "自选列表中还没有名字，没有可导出的内容。请先在“宝宝取名”的列表上单击右键，选择“加入列表”。",
+                       Dialogs::Icon::Information);
+    return;
+  }
   const QString file = chooser_->chooseSaveFile(s_.mainWindow, "导出自选名字", "文本文件 (*.txt)", "txt");
   if (!file.isEmpty()) exportPickedTo(file);
 }
@@ -294,11 +343,16 @@ bool NameCommands::exportPickedTo(const QString& file) {
   QPointer<ExportProgress> dialog =
       new ExportProgress(s_.mainWindow, QString("正在导出 %1 个自选名字……").arg(picked_.Lines().size()), 0, false);
   connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
-  const auto ended = [this, dialog, path](const std::optional<results::WriteFailure>& failure) {
+  const auto ended = [this, dialog, path, file, count = picked_.Lines().size()](
+                         const std::optional<results::WriteFailure>& failure) {
     if (dialog) dialog->deleteLater();
-    if (failure)
+    if (failure) {
       s_.dialogs->inform(kInfo, "导出失败：" + qs(results::DescribeWriteFailure(path, *failure)),
                          Dialogs::Icon::Warning);
+    } else {
+      s_.dialogs->inform(kInfo, QString("已导出 %1 个自选名字到文件 %2。").arg(count).arg(QDir::toNativeSeparators(file)),
+                         Dialogs::Icon::Information);
+    }
     emit pickedExported(!failure);
   };
   export_ = tasks_.run(

@@ -79,6 +79,7 @@ struct NameListControls {
   QTextEdit* pickedBox = nullptr;
   QPushButton* clearPickedButton = nullptr;  // "清空" under the picked names
   QPushButton* exportButton = nullptr;       // "导出" of the settings group
+  QPushButton* keepSelectedButton = nullptr;  // "收藏所选" under the poetry list
 };
 
 // What the commands need from the program around them.
@@ -90,6 +91,13 @@ struct NameListServices {
   Dialogs* dialogs = nullptr;
   std::function<calendar::BirthMoment()> birthMoment;  // the birth boxes as they read now
   std::function<void()> reportOpening;  // done before a report window opens; may be empty
+  // Shows a short line in the status bar (a copy or an add that worked);
+  // when empty such lines go to a message box.
+  std::function<void(const QString&)> notify;
+  // "导出" on a page whose own list is exported instead of the picked names:
+  // chooses the file with the chooser given and starts that export; false
+  // on the other pages. May be empty.
+  std::function<bool(SaveFileChooser&)> exportPageList;
 };
 
 class NameCommands : public QObject {
@@ -130,11 +138,16 @@ class NameCommands : public QObject {
   void copySelected();   // 复制此名
   void addSelected();    // 加入列表
   void viewFavourites(); // 查看自选
+  // "收藏所选" of the poetry page: every selected row's name becomes a
+  // favourite in table mz; the status bar says how many were stored.
+  void keepSelected();
   // The commands of "右键菜单1".
   void scoreFavourite();       // 查看评分
   void deleteFavourite();      // 删除此名
   void deleteAllFavourites();  // 删除全部
-  // "导出" of the settings group.
+  // "导出" of the settings group: the list of the page shown where it has
+  // one of its own (see NameListServices::exportPageList), else the picked
+  // names.
   void exportPicked();
   // "清空" of the picked names: asks first, then empties the box and the
   // store's copy.
@@ -150,6 +163,8 @@ class NameCommands : public QObject {
   void popUp(QMenu* menu, QAbstractItemView* view, const QPoint& pos);
   void addFavourite(const engine::ScoredName& name);
   void copyText(const GbkText& text);
+  // A line for the status bar, or a message box without one.
+  void tell(const QString& text);
   void pick(const engine::ScoredName& name);
   void showPicked();
   void appendFavouriteRows(std::size_t from);

@@ -1,5 +1,7 @@
 #include "gui/name_list_pages.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -19,6 +21,37 @@
 #include "gui/result_list_model.h"
 
 namespace heduo::gui {
+namespace {
+
+// A list of equal cells flowing in columns that share the width between
+// them: as many columns as fit the narrowest cell, each as wide as that
+// leaves, so no wide strip stays empty on the right.
+class SpreadListView : public QListView {
+ public:
+  using QListView::QListView;
+  void setNarrowestCell(QSize cell) {
+    narrowest_ = cell;
+    spread();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QListView::resizeEvent(event);
+    spread();
+  }
+
+ private:
+  void spread() {
+    if (narrowest_.isEmpty()) return;
+    const int width = viewport()->width() - 2;
+    const int columns = std::max(1, width / narrowest_.width());
+    const QSize grid(std::max(narrowest_.width(), width / columns), narrowest_.height());
+    if (grid != gridSize()) setGridSize(grid);
+  }
+  QSize narrowest_;
+};
+
+}  // namespace
 
 ClassicPage::ClassicPage(QWidget* parent) : QWidget(parent) {
   auto* page = this;
@@ -40,15 +73,19 @@ ClassicPage::ClassicPage(QWidget* parent) : QWidget(parent) {
   left->addLayout(heading);
 
   model_ = new ResultListModel(this);
-  view_ = new QListView(page);
+  auto* spread = new SpreadListView(page);
+  view_ = spread;
   view_->setObjectName("超级列表框1");
   QSortFilterProxyModel* sorted = sortThrough(view_, model_);
-  connect(order_, &QComboBox::currentIndexChanged, this, [sorted](int choice) {
+  connect(order_, &QComboBox::currentIndexChanged, this, [this, sorted](int choice) {
     sorted->setSortRole(choice == 3 ? Qt::DisplayRole : kSortRole);
     if (choice == 0) {
       sorted->sort(-1);
     } else {
       sorted->sort(0, choice == 2 || choice == 3 ? Qt::AscendingOrder : Qt::DescendingOrder);
+      // A sorted list is read from its top: the best names when sorted by
+      // score from high to low.
+      view_->scrollToTop();
     }
   });
   // Rows flow left to right in columns of equal width; equal item sizes let
@@ -58,12 +95,12 @@ ClassicPage::ClassicPage(QWidget* parent) : QWidget(parent) {
   view_->setFlow(QListView::LeftToRight);
   view_->setWrapping(true);
   view_->setResizeMode(QListView::Adjust);
-  // Wide enough for a four-character name with a full score label.
+  // Wide enough for a four-character name with a full score label
+  // (欧阳浩然【100分】).
   const QFontMetrics metrics(view_->font());
-  const int cjk = metrics.horizontalAdvance(QString("王"));
-  const QSize cell(cjk * 9 + metrics.horizontalAdvance("100") + 16, metrics.height() + 8);
+  const QSize cell(metrics.horizontalAdvance(QString("欧阳浩然【100分】")) + 12, metrics.height() + 8);
   model_->setRowSizeHint(cell);  // every row as wide as the widest can be
-  view_->setGridSize(cell + QSize(8, 0));
+  spread->setNarrowestCell(cell + QSize(8, 0));
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   // Keep following new rows while the view shows the end of the list.

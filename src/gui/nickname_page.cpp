@@ -56,9 +56,10 @@ QVariant NicknameModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
     return qs(rows_.at(index.row())[static_cast<std::size_t>(index.column())]);
   if (role == kSortRole) {
-    // 序号 and 康熙笔画 are numbers; the others text.
+    // 序号 and 康熙笔画 are numbers, 吉凶 a rank; the others text.
     const ColumnKind kind = index.column() == 0   ? ColumnKind::Number
                             : index.column() == 4 ? ColumnKind::Numbers
+                            : index.column() == 6 ? ColumnKind::Luck
                                                   : ColumnKind::Text;
     return sortValue(kind, qs(rows_.at(index.row())[static_cast<std::size_t>(index.column())]));
   }
@@ -116,6 +117,7 @@ NicknamePage::NicknamePage(QWidget* parent) : QWidget(parent) {
   customBox_->setValidator(new GbkBoxValidator(6, customBox_));
   customBox_->setFixedWidth(80);
   customBox_->setToolTip("输入一到三个汉字的小名");
+  customBox_->setPlaceholderText("输入小名");
   customBox_->hide();  // shown by the first click on "自定义测算"
   row->addWidget(customBox_);
   customButton_ = new QPushButton("自定义测算", this);
@@ -176,6 +178,8 @@ void NicknamePage::evaluateCustom() {
   if (running()) return;
   customBox_->show();
   customBox_->setFocus();
+  // An empty box only shows where to type: the list stays as it is.
+  if (customBox_->text().trimmed().isEmpty()) return;
   model_->clear();
   const GbkText surname = surnameSource_ ? surnameSource_() : GbkText();
   const auto text = toGbk(customBox_->text());

@@ -1,7 +1,6 @@
 #include "gui/poetry_page.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <limits>
 
@@ -25,11 +24,14 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "generate/filtered_away.h"
 #include "generate/poetry_names.h"
 #include "gui/dialogs.h"
 #include "gui/export_progress.h"
+#include "gui/name_commands.h"
 #include "gui/poetry_row_model.h"
 #include "gui/progress_splash.h"
+#include "gui/rows_export.h"
 #include "gui/qt_text.h"
 #include "gui/service_link.h"
 #include "results/sheet_export.h"
@@ -126,7 +128,7 @@ PoetryPage::PoetryPage(ServiceLink& link, Dialogs& dialogs, QWidget* parent)
   middle->addLayout(withSearch(poetSearch_, poetsView_));
   middle->addLayout(withSearch(titleSearch_, titlesView_));
   middle->addWidget(poemBox_, 1);
-  layout->addLayout(middle, 1);
+  layout->addLayout(middle, 2);
 
   auto* lower = new QHBoxLayout;
   rows_ = new PoetryRowModel(this);
@@ -140,23 +142,26 @@ PoetryPage::PoetryPage(ServiceLink& link, Dialogs& dialogs, QWidget* parent)
   progress_->setValue(0);
   progress_->setTextVisible(false);
   lower->addWidget(progress_);
-  layout->addLayout(lower, 1);
+  layout->addLayout(lower, 3);  // the names get the larger share
 
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
   auto* search = new QPushButton("百度搜一下", this);  // belongs to the online lookups
   search->setObjectName("百度搜一下");
   search->setEnabled(false);
-  auto* keep = new QPushButton("收藏所选", this);  // has no action
-  keep->setObjectName("收藏所选");
+  keep_ = new QPushButton("收藏所选", this);  // the name commands store the selected rows
+  keep_->setObjectName("收藏所选");
+  keep_->setToolTip("把列表中选中的名字（可用 Ctrl 或 Shift 选择多个）加入自选列表");
   auto* print = new QPushButton("打印", this);
   print->setObjectName("按钮打印");
   auto* exportButton = new QPushButton("导出", this);
   exportButton->setObjectName("按钮导出1");
   connect(print, &QPushButton::clicked, this, &PoetryPage::onPrintClicked);
   connect(exportButton, &QPushButton::clicked, this, &PoetryPage::onExportClicked);
-  for (auto* b : {search, keep, print, exportButton}) actions->addWidget(b);
+  for (auto* b : {search, keep_, print, exportButton}) actions->addWidget(b);
   layout->addLayout(actions);
+  export_ = new RowsExport(dialogs_, this);
+  connect(export_, &RowsExport::finished, this, &PoetryPage::exportFinished);
 }
 
 PoetryPage::~PoetryPage() {
@@ -197,16 +202,25 @@ void PoetryPage::loadDynasty(int number) {
   titlesDynasty_.clear();
   titlesPoetId_.clear();
   poemBox_->clear();
+  poemBox_->setPlaceholderText({});
   const std::string dynasty = currentDynasty_.toStdString();
+  const QString caption = qs(services::DynastyCaption(number)).section('.', 1);
   load([dynasty](net::RemoteDataService& service) { return services::LoadPoets(service, dynasty); },
-       [this](const std::vector<services::PoetRow>& poets) {
+       [this, caption](const std::vector<services::PoetRow>& poets) {
          for (const auto& p : poets) poets_->appendRow(row(qs(p.id), qs(p.name)));
+         // An empty dynasty says so where the poem would be.
+         if (poets.empty())
+           poemBox_->setPlaceholderText("诗词库中“" + caption + "”没有收录诗人，请选择其他朝代。");
        });
 }
 
 void PoetryPage::openPoet(int r) {
   if (loading_) return;
   titles_->removeRows(0, titles_->rowCount());
+  // Nothing of the poet before stays: the poem, and a title filter typed for
+  // that poet's titles would hide the new poet's.
+  poemBox_->clear();
+  titleSearch_->clear();
   const QString poet = r >= 0 && r < poets_->rowCount() ? poets_->item(r, 0)->text() : QString();
   const GbkText id = toGbk(poet).value_or(GbkText());
   const std::string dynasty = currentDynasty_.toStdString();
@@ -245,8 +259,11 @@ bool PoetryPage::generate(const GbkText& surname, generate::ElementPools& pools,
   progress_->setValue(0);
   QString poem = poemBox_->toPlainText();
   poem.replace('\n', "\r\n");
-  auto candidates = std::make_shared<std::vector<GbkText>>(
-      generate::PreparePoetryRun(lossyGbk(poem), surname, pools, filters));
+  auto candidates =
+      std::make_shared<std::vector<GbkText>>(generate::PreparePoetryRun(lossyGbk(poem), surname, pools));
+  const std::size_t before = candidates->size();
+  generate::KeepPassing(*candidates, static_cast<int>(surname.size() / 2), filters);
+  if (before > 0 && candidates->empty()) emit filteredAway(qs(generate::FilteredAwayText(before)));
   emit runStarted();
   const auto ended = [this](std::size_t rows) { emit runFinished(static_cast<int>(rows)); };
   run_ = tasks_.stream<generate::DetailRowBlock>(
@@ -264,75 +281,21 @@ bool PoetryPage::generate(const GbkText& surname, generate::ElementPools& pools,
   return true;
 }
 
-QString PoetryPage::exportSummary(const results::SheetExportReport& report) {
-  const QString rows = QLocale(QLocale::Chinese, QLocale::China).toString(static_cast<qulonglong>(report.rows));
-  if (report.sheets <= 1) return QString("已导出 %1 个名字。").arg(rows);
-  QStringList names;
-  for (const auto& name : results::SheetNames(report.rows)) names << QString::fromStdString(name);
-  return QString("已导出 %1 个名字。一个工作表最多容纳 %2 个名字，所以分在 %3 个工作表里：%4，每个工作表的第一行都是标题。")
-      .arg(rows)
-      .arg(QLocale(QLocale::Chinese, QLocale::China).toString(static_cast<qulonglong>(results::kSheetDataRows)))
-      .arg(report.sheets)
-      .arg(names.join("、"));
+QString PoetryPage::exportSummary(const results::SheetExportReport& report, const QString& file) {
+  return RowsExport::summary(report, file);
 }
 
 bool PoetryPage::exportTo(const QString& file) {
-  if (export_.active()) return false;
   // The rows as they are now: a run started meanwhile changes the list, not
   // what is written.
-  auto rows = std::make_shared<const PoetryRows>(rows_->snapshot());
-  auto stop = std::make_shared<std::atomic<bool>>(false);
-  const std::filesystem::path path = file.toStdString();
-
-  exportDialog_ = new ExportProgress(
-      this,
-      QString("正在导出 %1 个名字到 Excel 工作簿……").arg(QLocale(QLocale::Chinese, QLocale::China).toString(rows->count)),
-      std::max(rows->count, 1), true);
-  connect(exportDialog_, &QProgressDialog::canceled, this, [stop] { stop->store(true); });
-
-  const auto finish = [this] {
-    if (exportDialog_) exportDialog_->deleteLater();
-    exportDialog_ = nullptr;
-  };
-  std::vector<GbkText> titles(engine::NameDetailHeaders().begin(), engine::NameDetailHeaders().end());
-  export_ = tasks_.stream<std::size_t>(
-      this,
-      [rows, stop, path, titles = std::move(titles)](const TaskChannel<std::size_t>& channel) {
-        results::SheetSource source;
-        source.titles = titles;
-        source.rows = static_cast<std::size_t>(rows->count);
-        source.cell = [rows](std::size_t r, int c) { return GbkText(rows->cell(static_cast<int>(r), c)); };
-        results::SheetExportOptions options;
-        options.progress = [&](std::size_t written) { return channel.send(written) && !stop->load(); };
-        return results::ExportSheet(path, source, options);
-      },
-      [this](std::size_t written) {
-        if (exportDialog_) exportDialog_->setWritten(static_cast<int>(written));
-      },
-      [this, finish](const results::SheetExportReport& report) {
-        finish();
-        if (report.written) {
-          dialogs_.inform("信息：", exportSummary(report), Dialogs::Icon::Information);
-        } else if (report.stopped) {
-          dialogs_.inform("信息：",
-                          report.earlierFile ? "导出已取消，没有写入任何内容，原有的文件保持不变。" : "导出已取消，没有写入任何文件。",
-                          Dialogs::Icon::Information);
-        } else {
-          dialogs_.inform("信息：", "导出失败：" + QString::fromStdString(report.error), Dialogs::Icon::Warning);
-        }
-        emit exportFinished(report.written);
-      },
-      [this, finish](const QString& what) {
-        finish();
-        dialogs_.inform("信息：", "导出失败：" + what, Dialogs::Icon::Warning);
-        emit exportFinished(false);
-      });
-  return true;
+  return export_->start(file, rows_->snapshot());
 }
 
+bool PoetryPage::exporting() const { return export_->active(); }
+ExportProgress* PoetryPage::exportDialog() const { return export_->dialog(); }
+
 void PoetryPage::onExportClicked() {
-  QString file = QFileDialog::getSaveFileName(this, "导出到 Excel 工作簿", QString(),
-                                              "Excel 工作簿 (*.xlsx)");
+  QString file = SaveFileDialog().chooseSaveFile(this, "导出到 Excel 工作簿", "Excel 工作簿 (*.xlsx)", "xlsx");
   if (file.isEmpty()) return;
   if (!file.endsWith(".xlsx", Qt::CaseInsensitive)) file += ".xlsx";
   exportTo(file);

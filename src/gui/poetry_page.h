@@ -31,6 +31,7 @@ namespace heduo::gui {
 class Dialogs;
 class PoetryRowModel;
 class ProgressSplash;
+class RowsExport;
 class ServiceLink;
 
 class PoetryPage : public QWidget {
@@ -64,10 +65,11 @@ class PoetryPage : public QWidget {
   // that the export was cancelled, or why it failed; exportFinished ends it.
   // False (nothing starts) while an export runs.
   bool exportTo(const QString& file);
-  bool exporting() const { return export_.active(); }
-  ExportProgress* exportDialog() const { return exportDialog_; }
-  // What the person is told after a written export (its rows and sheets).
-  static QString exportSummary(const results::SheetExportReport& report);
+  bool exporting() const;
+  ExportProgress* exportDialog() const;
+  // What the person is told after a written export (its rows, file and
+  // sheets).
+  static QString exportSummary(const results::SheetExportReport& report, const QString& file);
   // Prints the list (up to kPrintRows rows) on the printer.
   void printTo(QPrinter& printer);
   static constexpr int kPrintRows = 5000;
@@ -84,10 +86,15 @@ class PoetryPage : public QWidget {
   PoetryRowModel* rowModel() const { return rows_; }
   QTreeView* rowView() const { return rowView_; }
   QProgressBar* progressBar() const { return progress_; }
+  // "收藏所选": stores the selected rows as favourites.
+  QPushButton* keepButton() const { return keep_; }
 
  signals:
   void runStarted();
   void runFinished(int rows);
+  // The quality filters removed every candidate of a run: why the list
+  // stays empty, with their number.
+  void filteredAway(const QString& sentence);
   void loadFinished();
   void exportFinished(bool written);
 
@@ -119,12 +126,12 @@ class PoetryPage : public QWidget {
   PoetryRowModel* rows_ = nullptr;
   QTreeView* rowView_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QPushButton* keep_ = nullptr;
   QPointer<ProgressSplash> splash_;
-  QPointer<ExportProgress> exportDialog_;
+  RowsExport* export_ = nullptr;
 
   TaskHandle run_;
-  TaskHandle export_;
-  BackgroundTasks tasks_{nullptr, 2};  // a run and an export; last: stopped before the page's parts go
+  BackgroundTasks tasks_{nullptr, 1};  // the run; last: stopped before the page's parts go
 };
 
 }  // namespace heduo::gui

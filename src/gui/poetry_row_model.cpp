@@ -68,10 +68,11 @@ void PoetryRowModel::sort(int column, Qt::SortOrder order) {
     const ColumnKind kind = detailColumnKind(column);
     // One pass over the blocks for the keys, then a sort of row numbers.
     if (kind == ColumnKind::Text) {
-      std::vector<std::string_view> keys;
+      // Chinese text in its own order (the pinyin collation), not by GBK code.
+      std::vector<std::u16string> keys;
       keys.reserve(rows.size());
       for (const auto& block : rows_.blocks)
-        for (std::size_t i = 0; i < block->Size(); ++i) keys.push_back(block->Cell(i, column));
+        for (std::size_t i = 0; i < block->Size(); ++i) keys.push_back(chineseOrderKey(block->Cell(i, column)));
       std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         const auto& ka = keys[static_cast<std::size_t>(a)];
         const auto& kb = keys[static_cast<std::size_t>(b)];

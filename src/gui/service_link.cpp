@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/config_file.h"
+#include "app/program_version.h"
 #include "app/service_settings.h"
 #include "gui/dialogs.h"
 
@@ -62,7 +63,14 @@ void ServiceLink::checkForUpdate(bool onRequest) {
       this, [](net::RemoteDataService& service) { return net::CheckForUpdate(service); },
       [this, onRequest](net::UpdateState state) {
         switch (state) {
-          case net::UpdateState::Current: break;
+          case net::UpdateState::Current:
+            // Asked for from the tray: an answer, not silence.
+            if (onRequest)
+              dialogs_.inform("信息：",
+                              "您使用的已经是最新版本（" + QString::fromStdString(std::string(app::ProgramVersion())) +
+                                  "），不需要更新。",
+                              Dialogs::Icon::Information);
+            break;
           case net::UpdateState::Silent:
             // Nothing to compare with: asking about an update would be a guess.
             if (onRequest) dialogs_.inform("信息：", kNetworkFailed, Dialogs::Icon::None);

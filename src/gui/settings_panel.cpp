@@ -84,6 +84,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   row0->addWidget(label(group, "血型："));
   bloodTypeBox_ = comboBox(group, "组合框10_血型", app::BloodTypeChoices(), true);
   bloodTypeBox_->setFixedWidth(62);
+  // Kept as typed, but no name, score or chart depends on it.
+  bloodTypeBox_->setEnabled(false);
+  bloodTypeBox_->setToolTip("血型不影响取名和评分，这里不用填写。");
   row0->addWidget(bloodTypeBox_);
   row0->addSpacing(8);
 
@@ -94,6 +97,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   birthRow->setSpacing(2);
   dateKindBox_ = comboBox(birth, "组合框出生日1", app::DateKindChoices(), true);
   dateKindBox_->setFixedWidth(64);
+  // Birthday, due date or unknown: the date boxes count the same either way.
+  dateKindBox_->setEnabled(false);
+  dateKindBox_->setToolTip("生日、预产期都按右边的日期和时间计算，这一项不影响结果。");
   birthRow->addWidget(dateKindBox_);
   birthRow->addSpacing(6);
   const char* const dateNames[] = {"组合框年1", "组合框月1", "组合框日1", "组合框时1", "组合框分1"};
@@ -116,15 +122,17 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
     birthRow->addWidget(label(birth, dateUnits[f]));
   }
   row0->addWidget(birth);
-  // What is wrong with the date typed, right beside the boxes.
+  row0->addStretch(1);
+  rows->addLayout(row0);
+  // What is wrong with the date typed, on a line of its own under the boxes
+  // (the row beside them has no room left at the window's usual width); the
+  // line is there only while there is something to say.
   dateProblem_ = new QLabel(group);
   dateProblem_->setObjectName("日期提示");
   dateProblem_->setStyleSheet("color: #c62828;");
-  dateProblem_->setWordWrap(true);
-  // The line takes the room that is left; it never widens the window.
-  dateProblem_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  row0->addWidget(dateProblem_, 1);
-  rows->addLayout(row0);
+  dateProblem_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  dateProblem_->hide();
+  rows->addWidget(dateProblem_);
 
   // Element restrictions: three check boxes, each with its radio group.
   auto elementGroup = [&](QBoxLayout* row, int n, const QString& text, bool firstChecked) {
@@ -143,8 +151,8 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
       radios->addButton(radio, e);
       row->addWidget(radio);
     }
-    connect(box, &QCheckBox::toggled, this, [radios](bool on) {
-      for (QAbstractButton* b : radios->buttons()) b->setEnabled(on);
+    connect(box, &QCheckBox::toggled, this, [radios, box](bool on) {
+      for (QAbstractButton* b : radios->buttons()) b->setEnabled(on && box->isEnabled());
     });
     restrictBoxes_[static_cast<std::size_t>(n)] = box;
     elementGroups_[static_cast<std::size_t>(n)] = radios;
@@ -159,6 +167,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   lengthBox_->addItems({"二字", "三字"});
   lengthBox_->setCurrentIndex(1);
   connect(lengthBox_, &QComboBox::currentIndexChanged, this, &SettingsPanel::runChoiceChanged);
+  connect(lengthBox_, &QComboBox::currentIndexChanged, this, &SettingsPanel::showUsableOptions);
   row1->addWidget(lengthBox_);
   row1->addSpacing(18);
   fixedBox_ = new QCheckBox("第", group);
@@ -184,10 +193,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   auto* advice = label(group, "一般不建议勾选");
   advice->setStyleSheet("color: #888;");
   row1->addWidget(advice);
-  connect(fixedBox_, &QCheckBox::toggled, this, [this](bool on) {
-    fixedPositionBox_->setEnabled(on);
-    fixedCharEdit_->setEnabled(on);
-  });
+  connect(fixedBox_, &QCheckBox::toggled, this, &SettingsPanel::showUsableOptions);
   row1->addStretch();
   rows->addLayout(row1);
 
@@ -214,6 +220,8 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   row3->addWidget(label(group, "分以上的名字"));
   row3->addStretch();
   rows->addLayout(row3);
+
+  showUsableOptions();
 
   filterBar_ = new NameFilterBar(group);
   rows->addWidget(filterBar_);
@@ -242,13 +250,37 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QGroupBox("请设置宝宝相关
   exportButton_ = new QPushButton("导出", group);
   exportButton_->setObjectName("按钮导出");
   exportButton_->setMinimumSize(84, 28);
-  exportButton_->setToolTip("把“宝宝取名”页自选列表里的名字保存为文本文件");
+  exportButton_->setToolTip("在“组合模式”“诗词模式”页：把该页的名字列表保存为 Excel 工作簿；\n在其他页：把“宝宝取名”页自选列表里的名字保存为文本文件");
   buttons->addWidget(exportButton_);
   buttons->addStretch();
   outer->addLayout(buttons);
   showNextAction(GenerateAction::Start);
 }
 
+
+void SettingsPanel::showUsableOptions() {
+  // A two-character name draws its one character freely: neither the
+  // element limits nor the fixed character apply to it. No length has a
+  // fourth character.
+  const bool three = length().value_or(3) == 3;
+  const QString twoOnly = "“二字”的名字不受五行限定和限定字的约束，选“三字”时这些选项才起作用。";
+  for (std::size_t n = 0; n < restrictBoxes_.size(); ++n) {
+    QCheckBox* box = restrictBoxes_[n];
+    const bool usable = n < 2 && three;
+    box->setEnabled(usable);
+    box->setToolTip(n == 2 ? "名字最多三个字（姓加两个字），没有第四个字，这一项不起作用。"
+                           : usable ? QString("只从五行为所选的字里挑第%1个字").arg(n == 0 ? "二" : "三") : twoOnly);
+    for (QAbstractButton* radio : elementGroups_[n]->buttons()) {
+      radio->setEnabled(usable && box->isChecked());
+      radio->setToolTip(box->toolTip());
+    }
+  }
+  fixedBox_->setEnabled(three);
+  fixedPositionBox_->setEnabled(three && fixedBox_->isChecked());
+  fixedCharEdit_->setEnabled(three && fixedBox_->isChecked());
+  for (QWidget* w : std::initializer_list<QWidget*>{fixedBox_, fixedPositionBox_, fixedCharEdit_})
+    w->setToolTip(three ? "把名字的第 2 或第 3 个字固定为这里填写的汉字" : twoOnly);
+}
 
 QString SettingsPanel::surnameText() const { return surnameEdit_->text(); }
 
@@ -324,11 +356,12 @@ void SettingsPanel::setDateTexts(const calendar::DateTexts& texts) {
 }
 
 void SettingsPanel::showDateProblem(const QString& problem) {
-  dateProblem_->setText(problem);
+  dateProblem_->setText(problem.isEmpty() ? QString() : "宝宝生日：" + problem);
   dateProblem_->setToolTip(problem);
+  dateProblem_->setVisible(!problem.isEmpty());
 }
 
-QString SettingsPanel::dateProblem() const { return dateProblem_->text(); }
+QString SettingsPanel::dateProblem() const { return dateProblem_->toolTip(); }
 
 void SettingsPanel::showNextAction(GenerateAction action) {
   static const char* const captions[] = {"生成", "暂停", "继续"};

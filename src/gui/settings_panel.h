@@ -90,6 +90,10 @@ class SettingsPanel : public QGroupBox {
   QComboBox* dateKindBox_ = nullptr;
   std::array<QComboBox*, calendar::kDateFieldCount> dateBoxes_{};
   QComboBox* lengthBox_ = nullptr;
+  // Greys out the options the chosen name length leaves without effect,
+  // each with a tooltip that says why.
+  void showUsableOptions();
+
   std::array<QCheckBox*, 3> restrictBoxes_{};
   std::array<QButtonGroup*, 3> elementGroups_{};
   QCheckBox* fixedBox_ = nullptr;

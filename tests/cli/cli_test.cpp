@@ -55,6 +55,24 @@ TEST_F(Cli, RowReadsTheFamilyNameAsAFamilyName) {
   EXPECT_EQ(report[2], "单(shan) 曾(ceng)");
 }
 
+// wang2 chang2 hua2: every pair of 常华 behind 王 is read in one tone, so
+// the tone filter removes all four; the list is empty but not a failure,
+// and stderr says why.
+TEST_F(Cli, ACombinationTheFiltersEmptySaysWhy) {
+  const Result plain = RunCli(DataDir() + " combine --surname 王 常华", folder);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(Lines(plain.out).size(), 4u);
+  EXPECT_EQ(plain.err, "");
+  const Result filtered = RunCli(DataDir() + " combine --surname 王 --mixed-tones 常华", folder);
+  EXPECT_EQ(filtered.status, 0);
+  EXPECT_EQ(filtered.out, "");
+  EXPECT_NE(filtered.err.find("质量筛选去掉了全部 4 个候选名字"), std::string::npos) << filtered.err;
+  // A filter that leaves names says nothing.
+  const Result some = RunCli(DataDir() + " combine --surname 王 --mixed-tones 常华美", folder);
+  EXPECT_FALSE(some.out.empty());
+  EXPECT_EQ(some.err, "");
+}
+
 TEST_F(Cli, GlobalOptionsMayFollowTheCommand) {
   const Result before = RunCli(DataDir() + " row 王浩", folder);
   const Result after = RunCli("row 王浩 " + DataDir(), folder);

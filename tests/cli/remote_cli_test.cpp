@@ -138,6 +138,13 @@ TEST_F(RemoteCli, PoetryRowsOfTheExample) {
     for (const char* b : {"尘", "埃", "画", "中"}) expected.insert(std::string("王") + a + b);
   for (const auto& row : rows) names.insert(row.substr(row.find('\t') + 1, row.find('\t', row.find('\t') + 1) - row.find('\t') - 1));
   EXPECT_EQ(names, expected);
+
+  // Every pair of 常华 behind 王 is read in one tone: the tone filter
+  // empties the list, and stderr says why (the status stays 0).
+  r = RunCli(Opts() + " poetry --surname 王 --mixed-tones 常华", folder);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("质量筛选去掉了全部 4 个候选名字"), std::string::npos) << r.err;
 }
 
 // poem TITLE --poet NAME: that poet's poem, found in whichever dynasty he

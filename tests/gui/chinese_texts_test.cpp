@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -151,6 +152,49 @@ class ChineseTextsTest : public QObject {
     QCOMPARE(icons.type(QFileInfo(dir.filePath("名字"))), QString("文件夹"));
     const QString textType = icons.type(QFileInfo(text.fileName()));
     QVERIFY2(isChinese(textType), qPrintable(textType));
+  }
+
+  // The size and date columns of the save dialog: Qt's file model writes
+  // them in the system locale ("8 bytes", "14 Dec"); the program's dialog
+  // shows them in Chinese.
+  void saveDialogSizesAndDatesAreChinese() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("名字.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("12345678");
+    file.close();
+    const QString wantedDate = QLocale(QLocale::Chinese, QLocale::China)
+                                   .toString(QFileInfo(file.fileName()).lastModified(), QLocale::ShortFormat);
+    QString size, date;
+    int polls = 0;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->setDirectory(dir.path());
+      auto* view = dialog->findChild<QTreeView*>("treeView");
+      QVERIFY(view);
+      // The folder is read on a thread of its own: look until the row is in
+      // (a few thousand polls at most, then give up with what there is).
+      auto* poll = new QTimer(dialog);
+      poll->setInterval(10);
+      QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, view, poll] {
+        const QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < model->rowCount(root); ++r) {
+          if (model->index(r, 0, root).data().toString() != "名字.txt") continue;
+          size = model->index(r, 1, root).data().toString();
+          date = model->index(r, 3, root).data().toString();
+        }
+        if (!size.isEmpty() || ++polls > 3000) {
+          poll->stop();
+          dialog->reject();
+        }
+      });
+      poll->start();
+    });
+    heduo::gui::SaveFileDialog().chooseSaveFile(nullptr, "导出", "文本文件 (*.txt)", "txt");
+    QCOMPARE(size, QString("8 字节"));
+    QCOMPARE(date, wantedDate);
+    QVERIFY2(!date.contains(QRegularExpression("[A-Za-z]")), qPrintable(date));
   }
 
   void printDialogIsChinese() {

@@ -299,6 +299,17 @@ class LunarClockWindowTest : public QObject {
       box->selectAll();
       QTest::keyClicks(box, value);
     }
+    // First a plain warning; No sets nothing and keeps the form open.
+    rig.dialogs.answer = false;
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QCOMPARE(rig.dialogs.questions.size(), std::size_t{1});
+    QVERIFY2(rig.dialogs.questions[0].text.contains("2024年5月6日8时9分10秒") &&
+                 rig.dialogs.questions[0].text.contains("这台电脑的系统日期和时间"),
+             qPrintable(rig.dialogs.questions[0].text));
+    QCOMPARE(rig.dialogs.questions[0].icon, gui::Dialogs::Icon::Warning);
+    QVERIFY(rig.machine.clockSets.empty());
+    QVERIFY(confirm->isEnabled() && !rig.window->tracking());
+    rig.dialogs.answer = true;
     QTest::mouseClick(confirm, Qt::LeftButton);
     QCOMPARE(rig.machine.clockSets.size(), std::size_t{1});
     QCOMPARE(dt(rig.machine.clockSets[0]), QString("2024年5月6日8时9分10秒"));
@@ -509,6 +520,11 @@ class LunarClockWindowTest : public QObject {
     QCOMPARE(n->text(), QString("N"));
     QCOMPARE(months->count(), 12);
     QCOMPARE(months->itemText(11), QString("十二月"));
+    // They do nothing, and say so instead of seeming to work.
+    for (QWidget* unused : std::initializer_list<QWidget*>{n, months}) {
+      QVERIFY(!unused->isEnabled());
+      QVERIFY(unused->toolTip().contains("不起作用"));
+    }
     rig.click("按钮4");
     QVERIFY(notes->isVisible() && !n->isVisible() && !months->isVisible());
     QCOMPARE(notes->geometry(), cal->geometry());
@@ -600,10 +616,28 @@ class LunarClockWindowTest : public QObject {
   }
 
   void shutdownAndFrozenClock() {
+    {  // Warned first: No unticks the shutdown and it never comes; the
+       // other tasks start all the same.
+      Rig rig({2024, 3, 1, 10, 0, 0});
+      rig.child<QCheckBox>("选择框1")->setChecked(true);
+      rig.child<QCheckBox>("选择框3")->setChecked(true);
+      rig.dialogs.answer = false;
+      rig.click("按钮3");
+      QCOMPARE(rig.dialogs.questions.size(), std::size_t{1});
+      QVERIFY2(rig.dialogs.questions[0].text.contains("2024年3月1日10时10分") &&
+                   rig.dialogs.questions[0].text.contains("立即关机"),
+               qPrintable(rig.dialogs.questions[0].text));
+      QVERIFY(!rig.child<QCheckBox>("选择框3")->isChecked());
+      QVERIFY(rig.window->schedule().Active(calendar::Task::Rest));
+      rig.runTo({2024, 3, 1, 10, 30, 0});
+      QVERIFY(rig.machine.powerOffs.empty());
+    }
     {  // Not cancelled: the power-off is asked for once, at its second.
       Rig rig({2024, 3, 1, 10, 0, 0});
       rig.child<QCheckBox>("选择框3")->setChecked(true);
+      rig.dialogs.answer = true;
       rig.click("按钮3");
+      QCOMPARE(rig.dialogs.questions.size(), std::size_t{1});
       QCOMPARE(rig.child<QProgressBar>("进度条3")->maximum(), 600);
       rig.runTo({2024, 3, 1, 10, 30, 0});
       QCOMPARE(static_cast<int>(rig.machine.powerOffs.size()), 1);
@@ -615,6 +649,7 @@ class LunarClockWindowTest : public QObject {
       Rig rig({2024, 3, 1, 10, 0, 0});
       rig.child<QCheckBox>("选择框1")->setChecked(true);
       rig.child<QCheckBox>("选择框3")->setChecked(true);
+      rig.dialogs.answer = true;
       rig.click("按钮3");
       rig.runTo({2024, 3, 1, 10, 5, 0});
       QCOMPARE(rig.child<QProgressBar>("进度条3")->value(), 300);
@@ -630,7 +665,10 @@ class LunarClockWindowTest : public QObject {
       Rig rig({2024, 3, 1, 10, 0, 0});
       rig.child<QCheckBox>("选择框4")->setChecked(true);
       rig.child<QLineEdit>("编辑框7")->setText("2024年3月1日9时");
+      rig.dialogs.answer = true;
       rig.click("按钮3");
+      QCOMPARE(rig.dialogs.questions.size(), std::size_t{1});
+      QVERIFY(rig.dialogs.questions[0].text.contains("系统时间会每秒被改回 2024年3月1日9时"));
       for (int i = 0; i < 3; ++i) {  // no amount of ticking moves it
         rig.clock.t = calendar::AddSeconds(rig.clock.t, 1);
         rig.window->tick();

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -122,8 +123,20 @@ class MainWindowTest : public QObject {
   void startsOnTheIntroductionWithAllPagesAndButtons() {
     MainWindow& w = open();
     QCOMPARE(w.windowTitle(), QString("禾朵起名软件"));
-    QCOMPARE(w.size(), QSize(887, 655));
-    QVERIFY2(w.minimumSizeHint().width() <= 887, "the controls need a wider window than designed");
+    QCOMPARE(w.size(), MainWindow::kDefaultSize);
+    QVERIFY2(w.minimumSizeHint().width() <= MainWindow::kDefaultSize.width(),
+             "the controls need a wider window than designed");
+    // At that size every toolbar button is in view: none behind ».
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* bar = child<QToolBar>("工具条1");
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      QWidget* button = bar->widgetForAction(a);
+      QVERIFY2(button && button->isVisible(), qPrintable(a->text()));
+      QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(a->text()));
+    }
+    if (auto* more = bar->findChild<QWidget*>("qt_toolbar_ext_button")) QVERIFY(!more->isVisible());
     const QStringList pages = {"宝宝取名", "生辰八字", "组合模式", "名字评分", "自选列表", "取名知识", "趣味工具",
                                "取英文名", "诗词模式", "取小名",   "古典名句", "为宝宝起名", "介绍"};
     QCOMPARE(w.tabs()->count(), pages.size());
@@ -203,8 +216,8 @@ class MainWindowTest : public QObject {
 
   void checkBoxesEnableTheirControls() {
     open();
-    for (int g = 1; g <= 3; ++g) {
-      const char* boxes[] = {"选择框第二个字", "选择框第三个字", "选择框第四个字"};
+    for (int g = 1; g <= 2; ++g) {
+      const char* boxes[] = {"选择框第二个字", "选择框第三个字"};
       auto* box = child<QCheckBox>(boxes[g - 1]);
       auto* radio = child<QRadioButton>(QString("单选框水%1").arg(g));
       box->click();
@@ -217,6 +230,48 @@ class MainWindowTest : public QObject {
     QVERIFY(child<QLineEdit>("编辑框限定字")->isEnabled());
     child<QCheckBox>("选择框自定义名字")->click();
     QVERIFY(!child<QLineEdit>("编辑框限定字")->isEnabled());
+  }
+
+  // Controls that would do nothing are greyed out and say why when pointed
+  // at: a two-character name is drawn freely (no element limit, no fixed
+  // character), no name has a fourth character, and neither the blood type
+  // nor the kind of date changes any result.
+  void controlsWithoutEffectAreDisabledAndSayWhy() {
+    open();
+    auto* second = child<QCheckBox>("选择框第二个字");
+    auto* fixed = child<QCheckBox>("选择框自定义名字");
+    second->click();
+    fixed->click();
+    QVERIFY(child<QRadioButton>("单选框水1")->isEnabled());
+    struct Case {
+      QString name;
+      bool enabledForThree;
+      QString reason;  // in the tooltip while disabled
+    };
+    const QList<Case> cases = {
+        {"选择框第二个字", true, "二字"},
+        {"选择框第三个字", true, "二字"},
+        {"单选框水1", true, "二字"},
+        {"选择框自定义名字", true, "二字"},
+        {"组合框名字限定字位数", true, "二字"},
+        {"编辑框限定字", true, "二字"},
+        {"选择框第四个字", false, "没有第四个字"},
+        {"单选框水3", false, "没有第四个字"},
+        {"组合框10_血型", false, "血型不影响"},
+        {"组合框出生日1", false, "不影响结果"},
+    };
+    for (const QString length : {"二字", "三字"}) {
+      child<QComboBox>("组合框设置名字个数")->setCurrentText(length);
+      for (const Case& c : cases) {
+        auto* control = rig_->window->findChild<QWidget*>(c.name);
+        QVERIFY2(control, qPrintable(c.name));
+        const bool enabled = length == "三字" && c.enabledForThree;
+        QVERIFY2(control->isEnabled() == enabled, qPrintable(length + " " + c.name));
+        if (!enabled) QVERIFY2(control->toolTip().contains(c.reason), qPrintable(c.name + ": " + control->toolTip()));
+      }
+    }
+    // The ticks themselves stay as they were set.
+    QVERIFY(second->isChecked() && fixed->isChecked());
   }
 
   void generatePauseResumeAndStop() {
@@ -492,21 +547,53 @@ class MainWindowTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, mentions);
     MainWindow& w = open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* group = child<QGroupBox>("宝宝生日");
+    const int groupHeight = group->height();
     QLineEdit* edit = child<QComboBox>(box)->lineEdit();
     edit->clear();
     typeText(edit, text);
     emit edit->editingFinished();
     QVERIFY2(w.problemText().contains(mentions), qPrintable(w.problemText()));
     QVERIFY(w.problemText().startsWith("宝宝生日"));
-    // The same line stands beside the boxes.
+    // The same line stands under the boxes, wide enough to be read, and
+    // the boxes keep their size.
     auto* beside = child<QLabel>("日期提示");
-    QCOMPARE("宝宝生日：" + beside->text(), w.problemText());
+    QCOMPARE(beside->text(), w.problemText());
+    QTRY_VERIFY(beside->isVisible());
+    QVERIFY2(beside->width() >= beside->fontMetrics().horizontalAdvance(beside->text()),
+             qPrintable(QString("%1 px for %2").arg(beside->width()).arg(beside->text())));
+    QCOMPARE(group->height(), groupHeight);
     // The typed text is kept and saved as typed; a correction clears the line.
     QCOMPARE(child<QComboBox>(box)->currentText(), text);
     edit->clear();
     typeText(edit, box == "组合框年1" ? "2020" : "05");
     QCOMPARE(w.problemText(), QString());
     QCOMPARE(beside->text(), QString());
+    QVERIFY(beside->isHidden());
+  }
+
+  // A bad date kept from the last run is said at the start, beside the
+  // boxes, without waiting for an edit.
+  void aKeptBadDateIsSaidAtTheStart() {
+    {
+      MainWindow& w = open();
+      QLineEdit* month = child<QComboBox>("组合框月1")->lineEdit();
+      month->clear();
+      typeText(month, "13");
+      emit month->editingFinished();
+      QVERIFY(!w.problemText().isEmpty());
+    }
+    rig_->window.reset();
+    MainWindow& w = open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(child<QComboBox>("组合框月1")->currentText(), QString("13"));
+    auto* beside = child<QLabel>("日期提示");
+    QTRY_VERIFY(beside->isVisible());
+    QVERIFY2(beside->text().contains("月份"), qPrintable(beside->text()));
+    QVERIFY(beside->width() >= beside->fontMetrics().horizontalAdvance(beside->text()));
   }
 
   void badGenerationInputIsRefusedWithAMessage_data() {
@@ -635,8 +722,12 @@ class MainWindowTest : public QObject {
     MainWindow& w = open();  // no saved family name: CurrentSurname is empty
     w.tabs()->setCurrentIndex(MainWindow::PageScore);
     for (const char* b : {"组合模式", "诗词模式", "古典名句", "取英文名", "取小名"}) {
+      rig_->dialogs.messages.clear();
       w.toolbarAction(b)->trigger();
       QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageScore));
+      // It says why, as "生成" does, and puts the cursor where to type.
+      QCOMPARE(int(rig_->dialogs.messages.size()), 1);
+      QCOMPARE(rig_->dialogs.messages[0].text, QString("请先在“姓氏”框中输入宝宝的姓氏，再打开“%1”。").arg(b));
     }
     const struct {
       const char* button;
@@ -653,8 +744,10 @@ class MainWindowTest : public QObject {
     generate()->setEnabled(false);
     w.tabs()->setCurrentIndex(MainWindow::PageScore);
     for (const char* b : {"诗词模式", "古典名句", "取英文名", "取小名"}) {
+      w.statusBar()->clearMessage();
       w.toolbarAction(b)->trigger();
       QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageScore));
+      QVERIFY2(w.statusBar()->currentMessage().startsWith("正在生成名字"), qPrintable(w.statusBar()->currentMessage()));
     }
     w.toolbarAction("组合模式")->trigger();
     QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageCombination));

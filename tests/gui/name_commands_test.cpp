@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -123,6 +125,27 @@ void sortByClick(QTreeView* view, int section, Qt::SortOrder order) {
   QFAIL("the header did not take the order");
 }
 
+// A member of a zip file (an .xlsx workbook), read with unzip.
+std::string zipMember(const QString& file, const char* name) {
+  QProcess unzip;
+  unzip.start("unzip", {"-p", file, name});
+  if (!unzip.waitForFinished(-1)) return {};
+  return unzip.readAllStandardOutput().toStdString();
+}
+
+// The inline texts of a worksheet, row by row: <t>…</t> of each <row>.
+QList<QStringList> sheetRows(const std::string& xml) {
+  QList<QStringList> rows;
+  const QString text = QString::fromStdString(xml);
+  static const QRegularExpression rowTag("<row[^>]*>(.*?)</row>"), cellText("<t[^>]*>(.*?)</t>");
+  for (auto r = rowTag.globalMatch(text); r.hasNext();) {
+    QStringList cells;
+    for (auto c = cellText.globalMatch(r.next().captured(1)); c.hasNext();) cells << c.next().captured(1);
+    rows << cells;
+  }
+  return rows;
+}
+
 std::string readFile(const QString& file) {
   std::ifstream in(file.toStdString(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -226,6 +249,8 @@ class NameCommandsTest : public QObject {
     for (const auto& m : dialogs().messages) out << m.text;
     return out;
   }
+  // The notice in the status bar (a copy or an add that worked).
+  QString notice() { return w().statusBar()->currentMessage(); }
   QList<gui::ReportWindow*> reports() { return w().findChildren<gui::ReportWindow*>(); }
   void closeReports() {
     for (gui::ReportWindow* r : reports()) r->close();
@@ -518,7 +543,7 @@ class NameCommandsTest : public QObject {
       QString copied;
     };
     const QList<Case> cases = {
-        {MainWindow::PageClassic, resultView(), "王小明【 95分】"},  // the row with its label
+        {MainWindow::PageClassic, resultView(), "王小明"},  // the bare name, as on every list
         {MainWindow::PageCombination, combinationView(), "王浩然"},
         {MainWindow::PagePoetry, poetryView(), "王明月"},
     };
@@ -526,11 +551,12 @@ class NameCommandsTest : public QObject {
       w().tabs()->setCurrentIndex(c.page);
       select(c.view, 0);
       clipboard_.texts.clear();
-      dialogs().messages.clear();
+      w().statusBar()->clearMessage();
       trigger(menu(), "复制此名");
       QCOMPARE(clipboard_.texts, QStringList{c.copied});
-      QCOMPARE(messages(), QStringList{"复制成功"});
-      QCOMPARE(dialogs().messages.front().caption, QString("信息："));
+      // Said in the status bar, not in a box to click away.
+      QCOMPARE(notice(), "复制成功：" + c.copied + " 已在剪贴板上");
+      QVERIFY(messages().isEmpty());
       QVERIFY(reports().isEmpty());
     }
     // A clipboard that does not take the text is reported.
@@ -648,6 +674,61 @@ class NameCommandsTest : public QObject {
     }
   }
 
+  void namesSortInPinyinOrder() {
+    // an2 hao4 wei3 ze2: 皓 and 玮 are GB2312 level 2, so their codes come
+    // after 泽's; the order of Chinese text puts them where they are read.
+    openWindow();
+    w().show();
+    const std::vector<engine::DetailedName> rows = {scoredRow(1, "王泽", 80), scoredRow(2, "王玮", 80),
+                                                    scoredRow(3, "王安", 80), scoredRow(4, "王皓", 80)};
+    const QStringList pinyinOrder = {"王安", "王皓", "王玮", "王泽"};
+    listPoetry(rows);
+    generate::DetailRowBlock block;
+    for (const auto& r : rows) block.Add(r);
+    w().combinationPage()->model()->appendBlock(std::move(block));
+    QVector<gui::DetailRowModel::Entry> entries;
+    for (const auto& r : rows) entries.push_back(gui::DetailRowModel::entryOf(r));
+    w().favouritesModel()->append(entries);
+    const struct {
+      int page;
+      QTreeView* view;
+    } cases[] = {{MainWindow::PageCombination, static_cast<QTreeView*>(combinationView())},
+                 {MainWindow::PagePoetry, static_cast<QTreeView*>(poetryView())},
+                 {MainWindow::PageFavourites, static_cast<QTreeView*>(favouritesView())}};
+    for (const auto& c : cases) {
+      w().tabs()->setCurrentIndex(c.page);
+      sortByClick(c.view, 1, Qt::AscendingOrder);
+      QCOMPARE(column(c.view, 1), pinyinOrder);
+      sortByClick(c.view, 1, Qt::DescendingOrder);
+      QStringList reversed(pinyinOrder.rbegin(), pinyinOrder.rend());
+      QCOMPARE(column(c.view, 1), reversed);
+    }
+    // The first page's order 名字 as well.
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    listRows({S("王泽【 80分】"), S("王玮【 80分】"), S("王安【 80分】"), S("王皓【 80分】")});
+    child<QComboBox>("结果排列")->setCurrentText("名字");
+    QCOMPARE(column(resultView(), 0), QStringList({"王安【 80分】", "王皓【 80分】", "王玮【 80分】", "王泽【 80分】"}));
+  }
+
+  void sortingByScoreShowsTheTopOfTheList() {
+    // A long list followed to its end while it grew; sorted from high to
+    // low, the view shows the best names, not the end of the list.
+    openWindow();
+    w().show();
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    std::vector<engine::ScoredName> rows;
+    for (int i = 0; i < 3000; ++i) rows.push_back({G("王浩然"), 1, i % 100});
+    listRows(rows);
+    auto* list = static_cast<QListView*>(resultView());
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);  // laid out
+    list->scrollToBottom();
+    QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    child<QComboBox>("结果排列")->setCurrentText("评分从高到低");
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QCOMPARE(list->indexAt(QPoint(4, 4)).data().toString(), QString("王浩然【 99分】"));
+  }
+
   void commandsAfterSortingActOnTheRowShown() {
     // 安 before 明 before 泽 in every order of Chinese text (GBK, pinyin,
     // code points): sorted down, the first arrival comes last.
@@ -663,8 +744,7 @@ class NameCommandsTest : public QObject {
     select(combination, 0);
     trigger(menu(), "复制此名");
     QCOMPARE(clipboard_.texts, QStringList{top});
-    QCOMPARE(messages(), QStringList{"复制成功"});
-    dialogs().messages.clear();
+    QVERIFY(notice().startsWith("复制成功"));
     trigger(menu(), "名字评分");
     QCOMPARE(reports().size(), 1);
     QCOMPARE(U(rig_->state.reportSubject.Get().name), top);
@@ -721,7 +801,7 @@ class NameCommandsTest : public QObject {
 
   void columnsFitTheirContentAndTheWidthsSetComeBack() {
     openWindow();
-    QCOMPARE(w().size(), QSize(887, 655));  // the default size
+    QCOMPARE(w().size(), MainWindow::kDefaultSize);
     w().show();
     w().tabs()->setCurrentIndex(MainWindow::PageCombination);
     QVERIFY(QTest::qWaitForWindowExposed(&w()));
@@ -774,7 +854,8 @@ class NameCommandsTest : public QObject {
     select(combinationView(), 0);
     trigger(menu(), "加入列表");
     trigger(menu(), "加入列表");
-    QCOMPARE(messages(), QStringList({"增加成功", "增加成功"}));
+    QCOMPARE(notice(), QString("增加成功：王浩然 已加入自选列表"));
+    QVERIFY(messages().isEmpty());
     QCOMPARE(stored(), QStringList({"王浩然", "王浩然"}));
     QCOMPARE(listedFavourites(), QStringList());  // an add does not refresh the list
 
@@ -887,7 +968,9 @@ class NameCommandsTest : public QObject {
     QCOMPARE(chooser_.lastSuffix, QString("txt"));
     QVERIFY(chooser_.lastFilter.contains("*.txt"));
     QCOMPARE(readFile(file), gbk::Lit("王小明【100分】\r\n王小明【 99分】"));
-    QVERIFY(messages().isEmpty());
+    // Said when done: how many names went into which file.
+    QCOMPARE(messages(), QStringList{"已导出 2 个自选名字到文件 " + QDir::toNativeSeparators(file) + "。"});
+    dialogs().messages.clear();
 
     // Cancelled: nothing is written.
     chooser_.answer.clear();
@@ -897,8 +980,96 @@ class NameCommandsTest : public QObject {
     QVERIFY(messages().isEmpty());
   }
 
+  void theCombinationListIsExportedAsAWorkbook() {
+    // 导出 on 组合模式 writes that page's rows, as they are shown (sorted by
+    // name here), with the titles; they read back from the workbook.
+    openWindow();
+    w().show();
+    listCombination({G("王泽"), G("王安"), G("王皓")});
+    w().tabs()->setCurrentIndex(MainWindow::PageCombination);
+    sortByClick(static_cast<QTreeView*>(combinationView()), 1, Qt::AscendingOrder);
+    const QString file = dir_->path() + "/组合.xlsx";
+    chooser_.answer = file;
+    QSignalSpy exported(w().combinationPage(), &gui::CombinationPage::exportFinished);
+    QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QCOMPARE(chooser_.lastSuffix, QString("xlsx"));
+    QVERIFY(exported.wait(20000));
+    QCOMPARE(exported.at(0).at(0).toBool(), true);
+    QCOMPARE(messages(), QStringList{"已导出 3 个名字到文件 " + QDir::toNativeSeparators(file) + "。"});
+    const QList<QStringList> rows = sheetRows(zipMember(file, "xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows.size(), 4);
+    QStringList titles;
+    for (const GbkText& t : engine::NameDetailHeaders()) titles << U(t);
+    QCOMPARE(rows[0], titles);
+    for (int r = 0; r < 3; ++r) {
+      QStringList shown;
+      for (int c = 0; c < 8; ++c) shown << combinationView()->model()->index(r, c).data().toString();
+      QCOMPARE(rows[r + 1], shown);
+    }
+    QCOMPARE(rows[1][1], QString("王安"));
+    // The picked names are not touched: no text file was asked for.
+    QCOMPARE(chooser_.calls, 1);
+
+    // An empty list says so and asks for no file.
+    w().combinationPage()->model()->clear();
+    dialogs().messages.clear();
+    QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().front().startsWith("列表中还没有名字"), qPrintable(messages().front()));
+    QCOMPARE(chooser_.calls, 1);
+  }
+
+  void anEmptyPickedListIsNotExported() {
+    // Nothing picked: the person is told so, asked for no file, and no
+    // empty file appears.
+    openWindow();
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    chooser_.answer = dir_->path() + "/自选.txt";
+    QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
+    QCOMPARE(chooser_.calls, 0);
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().front().startsWith("自选列表中还没有名字"), qPrintable(messages().front()));
+    QVERIFY(!QFile::exists(chooser_.answer));
+  }
+
+  void keepSelectedStoresEverySelectedPoetryRow() {
+    openWindow();
+    listPoetry({engine::MakeDetailedName(1, G("王明月")), engine::MakeDetailedName(2, G("王清风")),
+                engine::MakeDetailedName(3, G("王白云"))});
+    w().tabs()->setCurrentIndex(MainWindow::PagePoetry);
+    auto* keep = child<QPushButton>("收藏所选");
+    // Nothing selected: the status bar says what to do, nothing is stored.
+    keep->click();
+    QVERIFY2(notice().startsWith("请先在下面的列表中选择"), qPrintable(notice()));
+    QCOMPARE(stored(), QStringList());
+    // Two rows of three selected: both stored, in list order.
+    QItemSelectionModel* selection = poetryView()->selectionModel();
+    selection->select(poetryView()->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(poetryView()->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    keep->click();
+    QCOMPARE(stored(), QStringList({"王明月", "王白云"}));
+    QCOMPARE(notice(), QString("已收藏 2 个名字，可在“自选列表”中查看。"));
+    QVERIFY(messages().isEmpty());
+    trigger(menu(), "查看自选");
+    QCOMPARE(listedFavourites(), QStringList({"王明月", "王白云"}));
+  }
+
+  void keepSelectedWithoutTheStoreSaysItFailed() {
+    openWindow(false);
+    listPoetry({engine::MakeDetailedName(1, G("王明月"))});
+    w().tabs()->setCurrentIndex(MainWindow::PagePoetry);
+    select(poetryView(), 0);
+    child<QPushButton>("收藏所选")->click();
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().front().startsWith("收藏失败"), qPrintable(messages().front()));
+  }
+
   void aFailedExportSaysWhy() {
     openWindow();
+    listRows({S("王小明【100分】")});
+    w().tabs()->setCurrentIndex(MainWindow::PageClassic);
+    select(resultView(), 0);
+    trigger(menu(), "加入列表");
     chooser_.answer = dir_->path() + "/no-such-folder/自选.txt";
     QSignalSpy exported(&commands(), &gui::NameCommands::pickedExported);
     QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "app/config_file.h"
+#include "app/program_version.h"
 #include "calendar/birth_moment.h"
 #include "calendar/day_master_strength.h"
 #include "calendar/chinese_calendar.h"
@@ -211,6 +212,34 @@ class NamingPagesTest : public QObject {
     QCOMPARE(model->rowCount(), rows);
   }
 
+  void luckClassesSortByRank() {
+    // The 360 nicknames hold every luck class; sorted by 吉凶 they come
+    // 大吉, 吉, 半吉, 凶, 大凶 (not in the order of the texts).
+    MainWindow& w = open();
+    generate()->click();  // leaves the introduction
+    showPage(MainWindow::PageNickname);
+    generate()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), 10000);
+    auto* view = w.nicknamePage()->listView();
+    QCOMPARE(view->model()->rowCount(), 360);
+    const QStringList ranks = {"大吉", "吉", "半吉", "凶", "大凶"};
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      view->sortByColumn(6, order);
+      QStringList seen;
+      int last = order == Qt::AscendingOrder ? -1 : 99;
+      for (int r = 0; r < view->model()->rowCount(); ++r) {
+        const QString luck = view->model()->index(r, 6).data().toString();
+        if (luck.isEmpty()) continue;  // a total above 81 has no class
+        const int rank = static_cast<int>(ranks.indexOf(luck));
+        QVERIFY2(rank >= 0, qPrintable(luck));
+        QVERIFY2(order == Qt::AscendingOrder ? rank >= last : rank <= last, qPrintable(QString::number(r) + " " + luck));
+        last = rank;
+        if (!seen.contains(luck)) seen << luck;
+      }
+      QVERIFY2(seen.size() >= 3, qPrintable(seen.join(' ')));
+    }
+  }
+
   void nicknameRunCountsTheFamilyNameInTheBox() {
     MainWindow& w = open();
     generate()->click();
@@ -282,11 +311,20 @@ class NamingPagesTest : public QObject {
     typeText(page->customBox(), "浩浩");
     page->customButton()->click();
     QCOMPARE(page->model()->rowCount(), 1);
-    // An empty box only empties the list.
+    // An empty box only shows where to type: the list is kept, be it the
+    // evaluated row or a whole generated run.
     page->customBox()->clear();
     page->customButton()->click();
-    QCOMPARE(page->model()->rowCount(), 0);
+    QCOMPARE(page->model()->rowCount(), 1);
+    QCOMPARE(cell(page->model(), 0, 1), QString("浩浩"));
     QVERIFY(page->customBox()->isVisible());
+    QVERIFY(!page->customBox()->placeholderText().isEmpty());
+    setSurname("王");
+    generate()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), 10000);
+    QCOMPARE(page->model()->rowCount(), 360);
+    page->customButton()->click();
+    QCOMPARE(page->model()->rowCount(), 360);
     // At most three characters go in.
     typeText(page->customBox(), "一二三四");
     QCOMPARE(page->customBox()->text(), QString("一二三"));
@@ -338,6 +376,26 @@ class NamingPagesTest : public QObject {
     QTest::newRow("女") << "单选框选择女" << 390 << "Abigail艾比盖希伯来父亲很高兴；得意的父亲"
                        << "Agnes爱葛妮丝希腊，拉丁纯洁，高雅，贞节" << "Zora若拉斯拉夫黎明";
   }
+  void englishNamesSplitIntoTheirColumns_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("one origin") << "Aaron艾伦希伯来巍然的高山；受神启示的。"
+                                << QStringList{"Aaron", "艾伦", "希伯来", "巍然的高山；受神启示的。"};
+    // 古英语 is taken whole, not as a shorter origin.
+    QTest::newRow("古英语") << "Ada艾达古英语富足美满；快乐幸福的" << QStringList{"Ada", "艾达", "古英语", "富足美满；快乐幸福的"};
+    QTest::newRow("two origins") << "Agnes爱葛妮丝希腊，拉丁纯洁，高雅，贞节"
+                                 << QStringList{"Agnes", "爱葛妮丝", "希腊，拉丁", "纯洁，高雅，贞节"};
+    // A one-character transliteration: the origin starts right after it.
+    QTest::newRow("short") << "Ben班希伯来右手之子" << QStringList{"Ben", "班", "希伯来", "右手之子"};
+    QTest::newRow("unknown origin") << "Xyz某某火星人名" << QStringList{"Xyz", "某某火星人名", "", ""};
+  }
+  void englishNamesSplitIntoTheirColumns() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, parts);
+    const generate::EnglishNameParts p = generate::SplitEnglishName(G(line.toUtf8().constData()));
+    QCOMPARE((QStringList{gui::qs(p.name), gui::qs(p.transliteration), gui::qs(p.origin), gui::qs(p.meaning)}), parts);
+  }
+
   void englishNamesFollowTheSex() {
     QFETCH(QString, sex);
     QFETCH(int, rows);
@@ -352,21 +410,31 @@ class NamingPagesTest : public QObject {
     const QAbstractItemModel* model = view->model();
     QCOMPARE(model->rowCount(), 0);  // nothing before "生成"
     child<QRadioButton>(sex)->click();
+    // A row's four columns put together give its line of the list.
+    const auto line = [model](int r) {
+      QString text;
+      for (int c = 0; c < 4; ++c) text += cell(model, r, c);
+      return text;
+    };
     for (int click = 0; click < 2; ++click) {  // a second click gives the same list
       generate()->click();
       QCOMPARE(model->rowCount(), rows);
-      QCOMPARE(cell(model, 0, 0), first);
-      QCOMPARE(cell(model, 6, 0), seventh);
-      QCOMPARE(cell(model, rows - 1, 0), last);
+      QCOMPARE(line(0), first);
+      QCOMPARE(line(6), seventh);
+      QCOMPARE(line(rows - 1), last);
       QVERIFY(generate()->isEnabled());
     }
+    QCOMPARE(model->columnCount(), 4);
+    // Every row has its name, transliteration, origin and meaning.
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < 4; ++c) QVERIFY2(!cell(model, r, c).isEmpty(), qPrintable(line(r)));
     // A click on the header turns the list round.
     const QPoint header(view->header()->sectionViewportPosition(0) + 20, view->header()->height() / 2);
     for (int click = 0; click < 2 && view->header()->sortIndicatorOrder() != Qt::DescendingOrder; ++click)
       QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, {}, header);
     QCOMPARE(view->header()->sortIndicatorSection(), 0);
-    QCOMPARE(cell(model, 0, 0), last);
-    QCOMPARE(cell(model, rows - 1, 0), first);
+    QCOMPARE(line(0), last);
+    QCOMPARE(line(rows - 1), first);
     // The other sex replaces the list.
     child<QRadioButton>(sex == "单选框选择男" ? "单选框选择女" : "单选框选择男")->click();
     generate()->click();
@@ -380,7 +448,10 @@ class NamingPagesTest : public QObject {
   void secondaryWindowsOpenCentredOnTheMainWindowAtAFixedSize() {
     MainWindow& w = open();
     const QRect screen = w.screen()->availableGeometry();
-    // The main window with room around it, then pushed into the corner.
+    // A main window small enough for the test's screen (the offscreen one
+    // is smaller than a desktop) that every secondary window fits centred on
+    // it: first with room around it, then pushed into the corner.
+    w.resize(887, 655);
     for (const QPoint& at : {screen.topLeft(), screen.bottomRight() - QPoint(120, 90)}) {
       w.move(at);
       QApplication::processEvents();
@@ -803,6 +874,21 @@ class NamingPagesTest : public QObject {
       if (line.startsWith("【")) line = line.mid(1, line.size() - 2);
       QVERIFY2(shownText.contains(line), qPrintable(line));
     }
+    // Reporting a problem needs no command: one click puts a report with
+    // this run's facts and the questions to answer on the clipboard.
+    QVERIFY(!shownText.contains("heduo-cli"));
+    auto* window = static_cast<gui::ContactWindow*>(contact);
+    QVERIFY(window->findChild<QPushButton*>("打开主页"));
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(window->findChild<QPushButton*>("复制问题报告"), Qt::LeftButton);
+    const QString report = QApplication::clipboard()->text();
+    QCOMPARE(report, window->problemReport());
+    for (const QString& part : {QString("我做了哪些操作"), QString("原本期望看到什么"),
+                                "版本：" + QString::fromUtf8(app::ProgramVersion().data()), QString("数据文件夹："),
+                                QString("[knowledge]")})
+      QVERIFY2(report.contains(part), qPrintable(part + " in\n" + report));
+    QVERIFY2(window->findChild<QLabel*>("联系我们提示")->text().startsWith("问题报告已复制"),
+             qPrintable(window->findChild<QLabel*>("联系我们提示")->text()));
   }
 
   // ------------------------------------------------------------- pictures

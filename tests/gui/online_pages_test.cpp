@@ -94,6 +94,7 @@ class OnlinePagesTest : public QObject {
  private slots:
   void combinationListsEveryPairAndReenablesGenerate();
   void combinationCleansTypedText();
+  void combinationTheFiltersEmptySaysWhy();
   void combinationRunStaysResponsiveAndIgnoresASecondStart();
   void combinationPageGoesAwayDuringARun();
   void combinationRefusesThreeThousandPastedCharacters();
@@ -158,6 +159,26 @@ void OnlinePagesTest::combinationCleansTypedText() {
   QTRY_VERIFY_WITH_TIMEOUT(!page.running(), 20000);
   QCOMPARE(page.model()->rowCount(), 0);
   QCOMPARE(page.charactersBox()->toPlainText(), QString());
+}
+
+void OnlinePagesTest::combinationTheFiltersEmptySaysWhy() {
+  // wang2 chang2 hua2: every pair behind 王 is read in one tone.
+  generate::NameFilterSettings tones;
+  tones.mixedTones = true;
+  gui::CombinationPage page;
+  QSignalSpy runs(&page, &gui::CombinationPage::runningChanged);
+  page.charactersBox()->setPlainText("常华");
+  page.start(G("王"), generate::NameFilters(tones));
+  QTRY_COMPARE_WITH_TIMEOUT(runs.count(), 2, 20000);
+  QCOMPARE(page.model()->rowCount(), 0);
+  QVERIFY(!page.messageLine()->isHidden());
+  QVERIFY2(page.messageLine()->text().contains("质量筛选去掉了全部 4 个候选名字"), qPrintable(page.messageLine()->text()));
+  // A run the filters leave names in clears the line.
+  page.charactersBox()->setPlainText("常华美");
+  page.start(G("王"), generate::NameFilters(tones));
+  QTRY_COMPARE_WITH_TIMEOUT(runs.count(), 4, 20000);
+  QVERIFY(page.model()->rowCount() > 0);
+  QVERIFY(page.messageLine()->isHidden());
 }
 
 void OnlinePagesTest::combinationRunStaysResponsiveAndIgnoresASecondStart() {
@@ -346,6 +367,7 @@ void OnlinePagesTest::toolPagesShowTheirAnswers() {
   QTRY_COMPARE_WITH_TIMEOUT(runner.pending(), 0, 20000);
   QCOMPARE(text(fingerprint, "标签指纹代码"), QString("指纹代码出错，请输入5个x或o的字母"));
   QCOMPARE(text(fingerprint, "标签指纹代码为"), QString());
+  QCOMPARE(text(fingerprint, "标签性格解析"), QString());  // the reading of xoxox goes with it
 }
 
 void OnlinePagesTest::slowServiceEndsInFixedPartsWhileTheWindowRuns() {

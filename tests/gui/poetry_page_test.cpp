@@ -3,6 +3,7 @@
 // and the update question. The service runs on 127.0.0.1 in this process.
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -177,7 +178,8 @@ class PoetryPageTest : public QObject {
     QVERIFY(page.exportTo(QString::fromStdString(xlsx.string())));
     QVERIFY(exported.wait(10000));
     QCOMPARE(exported.at(0).at(0).toBool(), true);
-    QCOMPARE(dialogs.messages, QStringList{"信息：|已导出 25 个名字。"});
+    QCOMPARE(dialogs.messages,
+             QStringList{"信息：|已导出 25 个名字到文件 " + QDir::toNativeSeparators(QString::fromStdString(xlsx.string())) + "。"});
     dialogs.messages.clear();
     const std::string sheet = member(xlsx, "xl/worksheets/sheet1.xml");
     QVERIFY(sheet.find("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>序号</t>") != std::string::npos);

@@ -380,6 +380,10 @@ bool ClassicsIndex::Build(const std::filesystem::path& collection, std::string* 
         for (std::size_t b = a + 1; b < found.size() && found[b].clause == found[a].clause; ++b) {
           const bool adjacent = found[b].place == found[a].place + 1;
           if (found[a].at == found[b].at && !adjacent) continue;
+          // Two characters apart only in the four-character clauses of the
+          // Odes (婉如清扬); elsewhere a skipped character is a cut word
+          // (参天地, 长太息).
+          if (!adjacent && book != static_cast<int>(PoemBook::Shijing)) continue;
           if ((found[a].doubled || found[b].doubled) && found[a].at != found[b].at) continue;
           const int length = clauseLength[found[a].clause];
           const bool word = adjacent && RhythmSegment(length, found[a].place) == RhythmSegment(length, found[b].place);

@@ -9,7 +9,8 @@
 //   - The two characters stand in that order in one clause of a line (the
 //     stretch between two marks, or between a mark and 兮: 关关雎鸠 and
 //     在河之洲 are two clauses, and so are 帝子降 and 北渚), next
-//     to each other or apart. They are a word of the line when they stand
+//     to each other, or apart only in a clause of 诗经 (婉如清扬 gives 婉清;
+//     elsewhere a skipped character is a cut word: 参天地, 长太息). They are a word of the line when they stand
 //     next to each other inside one beat of the verse: a clause reads in
 //     beats of two characters from its start, an odd one closing on three
 //     (关关/雎鸠, 床前/明月光, 举头/望明月, 已喜/皇威/清海岱): 明月 is a word of

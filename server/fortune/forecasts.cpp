@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "resources/resources.h"
 #include "engine/number_meanings.h"
@@ -26,6 +27,33 @@ std::optional<int> SmallNumber(std::string_view text) {
 
 const char* const kMonthNames[12] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                      "七月", "八月", "九月", "十月", "十一月", "十二月"};
+
+// The reading of a number's luck class for a phone or QQ number: the
+// explanation of the 81 numbers without its sentences about the owner's sex
+// (the tradition reads them for names; a number has no sex to blame) and
+// without the title and verse, which say the same again.
+GbkText ReadingForANumber(const NumberReading& reading) {
+  static const std::vector<GbkText> aboutSex = {L("女性"), L("男性"), L("女子"), L("男子")};
+  const GbkText stop = L("。");
+  GbkText out;
+  std::vector<std::string_view> sentence;  // characters, so that a word is never found across two of them
+  auto flush = [&] {
+    GbkText joined;
+    for (const std::string_view ch : sentence) joined += ch;
+    bool sexed = false;
+    for (const GbkText& word : aboutSex)
+      for (std::size_t i = 0; i + 1 < sentence.size() && !sexed; ++i)
+        sexed = GbkText(sentence[i]) + GbkText(sentence[i + 1]) == word;
+    if (!sexed) out += joined;
+    sentence.clear();
+  };
+  for (const std::string_view ch : GbkChars(reading.explanation)) {
+    sentence.push_back(ch);
+    if (ch == stop) flush();
+  }
+  flush();
+  return out;
+}
 
 }  // namespace
 
@@ -59,7 +87,7 @@ GbkText NumberLuckPage(std::string_view body) {
     luck = t.Field("method", "rule") + "\r\n" + (digits.size() > 4 ? L("末四位") : L("全部数字")) + GbkText(lastFour) +
            L("除以80余") + gbk::Number(rest) + (rest == 0 ? L("，按80计") : GbkText()) + L("，得数理") +
            gbk::Number(n) + L("：<font color=blue><strong>") + reading.luck + L("</strong></font>") + "\r\n" +
-           engine::NumberMeaning(n) + "\r\n" + reading.meaning + reading.explanation;
+           ReadingForANumber(reading);
     personality = t.Field("personality", reading.luck);
     if (std::string_view(kind) == "mobile" && digits.size() != 11) personality += "\r\n" + t.Field("method", "mobile");
     personality += "\r\n" + t.Field("method", "note");
@@ -92,17 +120,17 @@ GbkText GenderPage(std::string_view body) {
 
   GbkText text = L("亲爱的") + (name.empty() ? L("网友") : Shown(name, 12)) + L("，您好！") + "<br>";
   if (!age || *age < 18 || *age > 45) {
-    text += t.Field("text", "badage");
+    text += t.Field("text", "badage") + "<br>" + t.Field("text", "age") + "<br>";
   } else if (!month || *month < 1 || *month > 12) {
-    text += t.Field("text", "badmonth");
+    text += t.Field("text", "badmonth") + "<br>" + t.Field("text", "age") + "<br>";
   } else {
     const std::string& row = chart[static_cast<std::size_t>(*age - 18)];
     const bool boy = row[static_cast<std::size_t>(*month - 1)] == 'B';
     GbkText boys, girls;
     for (std::size_t m = 0; m < 12; ++m) (row[m] == 'B' ? boys : girls) += L(kMonthNames[m]) + " ";
-    text += L("母亲年龄：") + std::to_string(*age) + L("岁，受孕月份：农历") + L(kMonthNames[*month - 1]) + "<br>" +
+    text += L("母亲虚岁：") + std::to_string(*age) + L("岁，受孕月份：农历") + L(kMonthNames[*month - 1]) + "<br>" +
             L("按清宫表推算，这个月怀上的宝宝是&nbsp;<font color=\"#FF0000\">") +
-            t.Field("text", boy ? "boy" : "girl") + "</font><br>" + t.Field("text", "chart") + "<br>" +
+            t.Field("text", boy ? "boy" : "girl") + "</font><br>" + t.Field("text", "chart") + t.Field("text", "age") + "<br>" +
             t.Field("text", "boy") + L("：") + (boys.empty() ? L("无") : boys) + "<br>" + t.Field("text", "girl") +
             L("：") + (girls.empty() ? L("无") : girls) + "<br>";
   }
@@ -136,7 +164,8 @@ GbkText FingerprintPage(std::string_view body) {
     result += L("性格解析：<font color=ff1100>") + t.Field("count", std::to_string(whorls)) + fingers +
               t.Field("text", "note") + "</font>";
   } else {
-    result += t.Field("text", "bad");
+    // The program shows this sentence in place of a reading.
+    result += L("指纹代码无效：<font color=ff1100>") + t.Field("text", "bad") + "</font>";
   }
 
   GbkText page = L("<h1>指纹预测</h1>\n<p>") + t.Field("text", "howto") + "</p>\n<div>" + result + "</div>\n";

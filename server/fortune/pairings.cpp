@@ -68,7 +68,8 @@ GbkText ConstellationPage(std::string_view body) {
     detail = L("你：") + signs[*a]->key + L("（") + me[0] + L("，") + me[1] + L("）<br>对方：") + signs[*b]->key +
              L("（") + partner[0] + L("，") + partner[1] + L("）");
     text = (aspect ? aspect->fields[2] : GbkText()) + "<br><br>" + elements + "<br><br>" + L("你是") +
-           signs[*a]->key + L("：") + me[2] + "<br>" + L("对方是") + signs[*b]->key + L("：") + partner[2];
+           signs[*a]->key + L("：") + me[2] + "<br>" + L("对方是") + signs[*b]->key + L("：") + partner[2] +
+           "<br><br>" + t.Field("text", "note");
   }
 
   GbkText page = L("<h1>星座配对</h1>\n<div class=\"result\">星座配对结果：") + result + "</div>\n" +
@@ -117,7 +118,8 @@ GbkText BloodTypePage(std::string_view body) {
     who = L("你 ") + me->key + L("型 与 对方 ") + partner->key + L("型");
     verdict = L("配对指数：") + gbk::Number(score) + L("分（") + WordForScore(t, "verdict", score) + L("）");
     text = (pair ? pair->fields[1] : GbkText()) + "<br><br>" + me->fields[0] + "<br>";
-    if (*a != *b) text += partner->fields[0];
+    if (*a != *b) text += partner->fields[0] + "<br>";
+    text += "<br>" + t.Field("text", "note");
   }
 
   GbkText page = L("<h1>血型配对</h1>\n<div class=\"result\"><font color=#FF6666>") + who +
@@ -235,6 +237,7 @@ GbkText ZodiacPage(std::string_view body) {
     items.push_back(L("属") + animals[*a]->key + L("的你：") + animals[*a]->fields[1]);
     items.push_back(L("属") + animals[*b]->key + L("的对方：") + animals[*b]->fields[1]);
     items.push_back(L("相处建议：") + advice);
+    items.push_back(t.Field("text", "note"));
   }
 
   GbkText page = L("<h1>生肖配对</h1>\n<table>\n<tr><td><font color=#FF0000>") + headline + "</font></td></tr>\n";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <tuple>
 
+#include "resources/resources.h"
 #include "server/fortune/page_kit.h"
 
 namespace heduo::server::fortune {
@@ -29,16 +30,51 @@ inline std::uint32_t KeyOf(std::uint16_t gbkCode, int length, VersePlace place) 
 
 // A candidate line while the index is built; lower ranks are better.
 struct Candidate {
-  std::uint16_t poet;       // famous-list position, kOtherPoet or kAnonymous
+  std::uint16_t poet;       // 0 for a famous poet, kOtherPoet or kAnonymous
   std::uint8_t irregular;   // 0: every line of the poem has this length
   std::uint8_t dynasty;     // 0: 唐 or 宋
+  std::uint64_t mix;        // the poem's and line's number mixed
   sqlite3_int64 poem;       // rowid
   std::uint16_t position;   // line number in the poem
   std::string line;         // UTF-8
   std::int64_t poetId;
 
-  auto Rank() const { return std::tie(poet, irregular, dynasty, poem, position); }
+  auto Rank() const { return std::tie(irregular, poet, dynasty, mix, poem, position); }
 };
+
+// SplitMix64: a fixed mixing, the same on every machine.
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// The markers of a dark line (UTF-8): 句 markers for the line, 题 markers for
+// the title.
+struct DarkMarkers {
+  std::vector<std::string> line, title;
+
+  static bool Holds(std::string_view text, const std::vector<std::string>& markers) {
+    for (const std::string& m : markers)
+      if (text.find(m) != std::string_view::npos) return true;
+    return false;
+  }
+};
+
+const DarkMarkers& Markers() {
+  static const DarkMarkers markers = [] {
+    DarkMarkers m;
+    resources::ForEachTsvRow(resources::LineMoodsTsv(), [&](std::string_view row) {
+      const auto [marker, where, reason] = resources::SplitTabs<3>(row);
+      if (marker.empty()) return;
+      if (where == "句") m.line.emplace_back(marker);
+      if (where == "题") m.title.emplace_back(marker);
+    });
+    return m;
+  }();
+  return markers;
+}
 
 bool IsHanziCodePoint(char32_t cp) {
   return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0xF900 && cp <= 0xFAFF);
@@ -112,6 +148,15 @@ class Builder {
   void Add(const Candidate& c, std::uint32_t key) {
     auto& list = best_[key];
     if (list.size() == VerseIndex::kPerKey && !(c.Rank() < list.back().Rank())) return;
+    // At most kPerPoet lines of one poet: a better line takes the place of
+    // that poet's worst.
+    std::size_t samePoet = 0, worst = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].poetId == c.poetId) ++samePoet, worst = i;
+    if (samePoet >= VerseIndex::kPerPoet) {
+      if (!(c.Rank() < list[worst].Rank())) return;
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(worst));
+    }
     const auto at = std::upper_bound(list.begin(), list.end(), c,
                                      [](const Candidate& x, const Candidate& y) { return x.Rank() < y.Rank(); });
     list.insert(at, c);
@@ -138,6 +183,12 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
 
 }  // namespace
 
+const std::vector<std::string>& KnownSlips() {
+  // 匕首 read as 七首: the dagger of 荆轲 and of the 侠客 poems.
+  static const std::vector<std::string> slips = {"七首"};
+  return slips;
+}
+
 bool VerseIndex::Build(const std::filesystem::path& collection, std::string* error) {
   verses_.clear();
   sqlite3* raw = nullptr;
@@ -161,7 +212,7 @@ bool VerseIndex::Build(const std::filesystem::path& collection, std::string* err
     while (sqlite3_step(q.stmt) == SQLITE_ROW) {
       std::string name = ColumnText(q.stmt, 0);
       const auto it = famous.find({sqlite3_column_int(q.stmt, 2), name});
-      const std::uint16_t rank = it != famous.end()                          ? it->second
+      const std::uint16_t rank = it != famous.end()                          ? std::uint16_t{0}
                                  : (name == "佚名" || name == "无名氏") ? kAnonymous
                                                                               : kOtherPoet;
       poets[sqlite3_column_int64(q.stmt, 1)] = {rank, std::move(name)};
@@ -170,7 +221,7 @@ bool VerseIndex::Build(const std::filesystem::path& collection, std::string* err
 
   Builder builder;
   {
-    Statement q(db.get(), "SELECT rowid, content, id1, id2 FROM poem ORDER BY rowid");
+    Statement q(db.get(), "SELECT rowid, content, id1, id2, title FROM poem ORDER BY rowid");
     if (!q.stmt) return fail(sqlite3_errmsg(db.get()));
     int step;
     while ((step = sqlite3_step(q.stmt)) == SQLITE_ROW) {
@@ -178,6 +229,8 @@ bool VerseIndex::Build(const std::filesystem::path& collection, std::string* err
       const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(q.stmt, 1)));
       const int dynasty = sqlite3_column_int(q.stmt, 2);
       const std::int64_t poetId = sqlite3_column_int64(q.stmt, 3);
+      const auto* titleText = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 4));
+      if (titleText && DarkMarkers::Holds(titleText, Markers().title)) continue;
       const auto poet = poets.find(poetId);
       Candidate c{};
       c.poem = sqlite3_column_int64(q.stmt, 0);
@@ -194,6 +247,8 @@ bool VerseIndex::Build(const std::filesystem::path& collection, std::string* err
                           : 1;
         c.position = static_cast<std::uint16_t>(std::min<std::size_t>(r, 0xFFFF));
         const std::string_view line = text.substr(run.begin, run.end - run.begin);
+        if (DarkMarkers::Holds(line, Markers().line) || DarkMarkers::Holds(line, KnownSlips())) continue;
+        c.mix = Mix(static_cast<std::uint64_t>(c.poem) << 16 | c.position);
         // The GBK codes of the first, middle and last character.
         std::uint16_t codes[7] = {};
         std::size_t i = 0;
@@ -230,7 +285,7 @@ bool VerseIndex::Build(const std::filesystem::path& collection, std::string* err
       }
       const auto poet = poets.find(c.poetId);
       verses.push_back({gbk::Lit(c.line), gbk::Lit(poet == poets.end() ? "佚名" : poet->second.second),
-                        found->second});
+                        found->second, c.poetId, c.position});
     }
     verses_.emplace(key, std::move(verses));
   }

@@ -8,6 +8,8 @@
 #include "calendar/birth_chart.h"
 #include "calendar/chinese_calendar.h"
 #include "calendar/civil_date.h"
+#include "calendar/day_master_strength.h"
+#include "engine/element.h"
 #include "server/knowledge/generated_articles.h"
 #include "server/knowledge/program_tables.h"
 
@@ -113,13 +115,41 @@ const char* kNayinImages[30] = {
     "天上降下的雨露，润泽万物，象征宽厚博施。",
     "驿道上的土，四通八达，象征交游广阔。",
     "钗钏一类的首饰之金，象征秀美雅致。",
-    "桑树与松树，一养蚕织衣，一耐寒长青，象征勤勉实用。",
+    "桑树与柘树，叶子都能养蚕，象征勤勉实用。",
     "山间的大溪，奔流有力，象征进取开拓。",
     "河沙中积起的土，随水而聚，象征积少成多。",
     "高悬的日光之火，普照天下，象征光明磊落。",
     "石榴树，花红果繁，象征热情与多子多福。",
     "汪洋大海，无所不容，象征胸怀广大。",
 };
+
+// The nayin the calendar's table writes otherwise than the usual books, with
+// their usual names: the table keeps the wording of the tradition it comes
+// from.
+const std::map<std::string, std::string>& UsualNayinNames() {
+  static const std::map<std::string, std::string> names = {
+      {"路边土", "路旁土"}, {"城墙土", "城头土"}, {"金泊金", "金箔金"}, {"佛灯火", "覆灯火"}, {"桑松木", "桑柘木"}};
+  return names;
+}
+
+// A nayin as the pages show it: the table's name, and the usual one beside it.
+std::string NayinShown(int cycle) {
+  const std::string nayin = U(calendar::nayinOf(calendar::cycleName(cycle)));
+  const auto usual = UsualNayinNames().find(nayin);
+  return usual == UsualNayinNames().end() ? nayin : nayin + "（通常作" + usual->second + "）";
+}
+
+// The sentence on the table's own wording.
+std::string UsualNamesSentence() {
+  std::vector<std::string> pairs;
+  for (int k = 1; k <= 59; k += 2) {
+    const std::string nayin = U(calendar::nayinOf(calendar::cycleName(k)));
+    const auto usual = UsualNayinNames().find(nayin);
+    if (usual != UsualNayinNames().end()) pairs.push_back("“" + nayin + "”通常写作“" + usual->second + "”");
+  }
+  return "软件的纳音表沿用它所依据的传统表的写法，其中" + Join(pairs, "，") +
+         "，意思相同，本站两种名字并列。";
+}
 
 void Article41(HtmlBody& body, const calendar::DateTime&) {
   body.Paragraph(
@@ -131,12 +161,13 @@ void Article41(HtmlBody& body, const calendar::DateTime&) {
   std::map<std::string, std::vector<std::string>> byElement;
   for (int k = 1; k <= 59; k += 2) {
     const std::string nayin = U(calendar::nayinOf(calendar::cycleName(k)));
-    byElement[nayin.substr(nayin.size() - 3)].push_back(nayin);
+    byElement[nayin.substr(nayin.size() - 3)].push_back(NayinShown(k));
   }
   std::vector<std::vector<std::string>> rows;
   for (const std::string& e : Elements()) rows.push_back({e, std::to_string(byElement[e].size()), Join(byElement[e], "、")});
   body.Paragraph("三十个纳音按最后一个字归入五行，每行各六个，软件的历法数据如下：");
   body.Table({"五行", "个数", "纳音"}, rows);
+  body.Paragraph(UsualNamesSentence());
   body.ParagraphHtml(Escape("六十甲子与纳音的逐一对照见") + ArticleLink(42) + Escape("。"));
 }
 
@@ -151,10 +182,10 @@ void Article42(HtmlBody& body, const calendar::DateTime& today) {
   for (int k = 1; k <= 60; ++k) {
     std::vector<std::string> ys;
     for (int y : years[k]) ys.push_back(std::to_string(y));
-    rows.push_back({std::to_string(k), U(calendar::cycleName(k)), U(calendar::nayinOf(calendar::cycleName(k))), Join(ys, "、"),
-                    kNayinImages[(k - 1) / 2]});
+    rows.push_back({std::to_string(k), U(calendar::cycleName(k)), NayinShown(k), Join(ys, "、"), kNayinImages[(k - 1) / 2]});
   }
   body.Table({"序", "干支", "纳音", "年份", "意象"}, rows);
+  body.Paragraph("纳音一栏先写软件表里的名字，表里写法与通行写法不同的，括号里注出通行的写法。");
   body.Paragraph(
       "纳音的意象来自古人的比喻，同属金的海中金与剑锋金，一个深藏不露，一个锋芒毕露，讲究的人起名时会据此取字，但它只是一种文化"
       "趣味，不宜看得过重。");
@@ -169,30 +200,22 @@ void Article45(HtmlBody& body, const calendar::DateTime& today) {
       "古人把一昼夜分成十二个时辰，用十二地支命名，每个时辰相当于现在的两个小时。出生时辰决定八字中的时柱，是排八字不可缺少的"
       "一项。每个时辰还有一个古老的别称，描述那段时间的天色或人们的作息。");
   const calendar::DateTime day = PageDay(today);
-  std::vector<std::pair<std::string, std::vector<int>>> hours;  // branch, its hours
-  std::map<std::string, std::string> pillarOf;
-  for (int h = 0; h < 24; ++h) {
-    const calendar::FourPillars p = calendar::fourPillarsOf(calendar::DateTime{day.year, day.month, day.day, h, 30, 0});
-    const std::string branch = U(p.hour).substr(3, 3);
-    if (!pillarOf.count(branch)) pillarOf[branch] = U(p.hour);
-    if (hours.empty() || hours.back().first != branch) hours.push_back({branch, {}});
-    hours.back().second.push_back(h);
-  }
-  // The hours past 23:00 belong to the first double hour of the next cycle.
-  if (hours.size() > 1 && hours.front().first == hours.back().first) {
-    auto late = hours.back().second;
-    hours.pop_back();
-    late.insert(late.end(), hours.front().second.begin(), hours.front().second.end());
-    hours.front().second = late;
-  }
+  // Each double hour with the pillar the program gives a birth at half past
+  // its first hour of this day. The 子 hour runs over midnight: its early
+  // half (00:00-00:59) belongs to this day, its late half (23:00-23:59) to
+  // whatever day the program then counts, so it gets two rows.
   auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
   std::vector<std::vector<std::string>> rows;
-  for (const auto& [branch, hs] : hours) {
+  for (int h = 0; h < 24; ++h) {
+    if (h % 2 == 0 && h != 0) continue;
+    const calendar::FourPillars p = calendar::fourPillarsOf(calendar::DateTime{day.year, day.month, day.day, h, 30, 0});
+    const std::string branch = U(p.hour).substr(3, 3);
     int index = 0;
     for (int b = 0; b < 12; ++b)
       if (BranchOf(b + 1) == branch) index = b;
-    rows.push_back({branch + "时", twoDigits(hs.front()) + ":00—" + twoDigits(hs.back()) + ":59", kHourNames[index],
-                    pillarOf[branch]});
+    const int last = h == 0 ? 0 : h == 23 ? 23 : h + 1;
+    const std::string name = h == 0 ? branch + "时（早子）" : h == 23 ? branch + "时（夜子）" : branch + "时";
+    rows.push_back({name, twoDigits(h) + ":00—" + twoDigits(last) + ":59", kHourNames[index], U(p.hour)});
   }
   body.Table({"时辰", "钟点", "别称", "今日时柱"}, rows);
   const calendar::FourPillars before = calendar::fourPillarsOf(calendar::DateTime{day.year, day.month, day.day, 22, 59, 0});
@@ -200,7 +223,8 @@ void Article45(HtmlBody& body, const calendar::DateTime& today) {
   std::string midnight =
       "子时跨着两天：从晚上十一点到次日凌晨一点。";
   if (before.day != after.day)
-    midnight += "软件排八字时，晚上十一点一过就换成次日的日柱，也就是说，夜里十一点以后出生的孩子，日柱按第二天算。";
+    midnight += "软件排八字时，晚上十一点一过就换成次日的日柱，也就是说，夜里十一点以后出生的孩子，日柱按第二天算，时柱也是"
+                "第二天的子时，所以表中“夜子”一行的时柱和“早子”一行不同。";
   else
     midnight += "软件排八字时，日柱在午夜零点更换。";
   body.Paragraph(midnight + "时柱的天干随日柱而变，所以表中的“今日时柱”只适用于" +
@@ -253,22 +277,40 @@ void Article47(HtmlBody& body, const calendar::DateTime& today) {
   const calendar::DateTime day = PageDay(today);
   const int order[24] = {23, 24, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
   std::vector<std::vector<std::string>> rows;
+  std::map<std::string, std::string> seasonOf;  // month branch -> the element in season
   for (int n : order) {
     const calendar::DateTime moment = calendar::solarTermMoment(day.year, n);
     const bool startsMonth = n % 2 == 1;
-    std::string monthPillar;
+    std::string monthPillar, season;
     if (startsMonth) {
       bool ok = false;
       const calendar::FourPillars p = fourPillarsOf(moment, &ok);
-      if (ok) monthPillar = U(p.month) + "（" + U(p.month).substr(3, 3) + "月）";
+      if (ok) {
+        monthPillar = U(p.month) + "（" + U(p.month).substr(3, 3) + "月）";
+        season = U(engine::ElementName(calendar::AnalyseDayMasterStrength(p).seasonElement));
+        seasonOf[U(p.month).substr(3, 3)] = season;
+      }
     }
-    rows.push_back({U(calendar::solarTermName(n)), U(calendar::dateTimeText(moment)), startsMonth ? "节" : "气", monthPillar});
+    rows.push_back(
+        {U(calendar::solarTermName(n)), U(calendar::dateTimeText(moment)), startsMonth ? "节" : "气", monthPillar, season});
   }
   body.Paragraph(std::to_string(day.year) + "年的二十四节气（北京时间，由软件的历法算出），以及每个“节”开始的月柱：");
-  body.Table({"节气", "交节时刻", "节／气", "月柱（月令）"}, rows);
+  body.Table({"节气", "交节时刻", "节／气", "月柱（月令）", "当令"}, rows);
+  // Months by the element the program holds in season for them.
+  std::map<std::string, std::string> monthsOf;
+  for (const char* b : {"寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥", "子", "丑"})
+    if (seasonOf.count(b)) monthsOf[seasonOf[b]] += std::string(b);
+  std::vector<std::string> parts;
+  for (const char* e : {"木", "火", "金", "水", "土"})
+    if (monthsOf.count(e)) {
+      std::string months;
+      for (std::size_t i = 0; i < monthsOf[e].size(); i += 3) months += (i ? "、" : "") + monthsOf[e].substr(i, 3);
+      parts.push_back(months + "月" + e + "当令");
+    }
   body.Paragraph(
-      "传统上认为，月令决定了出生季节里哪一行最旺：春天木旺，夏天火旺，秋天金旺，冬天水旺，每季的最后十八天左右土旺。看八字五行"
-      "的强弱时，月令的分量最重，这也是为什么生在节气交接前后的孩子，要把出生时刻查准。");
+      "传统上认为，月令决定了出生季节里哪一行最旺。软件看月令时以月支的本气为准，整月计算：" + Join(parts, "，") +
+      "，也就是每季最后一个月（从清明、小暑、寒露、小寒起）土当令。民间另有“立春、立夏、立秋、立冬之前各十八天土旺”的说法，"
+      "软件不采用。看八字五行的强弱时，月令的分量最重，这也是为什么生在节气交接前后的孩子，要把出生时刻查准。");
 }
 
 }  // namespace

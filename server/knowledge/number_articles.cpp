@@ -74,10 +74,12 @@ void Article8(HtmlBody& body, const calendar::DateTime&) {
   std::string summary = "按软件的吉凶表，八十一个数中" + Join(counts, "、") + "。";
   const std::vector<int> loose = NumbersOfClass("");
   if (!loose.empty()) {
-    std::vector<std::string> own;
-    for (int n : loose) own.push_back(std::to_string(n) + "为" + NumberRowOf(n).luckClass);
-    summary += "另有" + NumberList(loose) + "不在吉凶表的任何一类中，软件评分时这些数不扣分；数理表的释义里，" +
-               Join(own, "、") + "。";
+    // The store's number table writes a class of its own beside each
+    // meaning; where it names one for these, the page says which table the
+    // score follows, and does not call them by that class.
+    summary += "另有" + NumberList(loose) +
+               "不在吉凶表的任何一类中，软件评分时这些数既不算吉也不算凶、不扣分，表中记作“" + kUnclassified +
+               "”；下面的数理诗和释义是传统的说法，不是软件的判定。";
   }
   body.Paragraph(summary);
   std::vector<std::vector<std::string>> rows;

@@ -114,7 +114,16 @@ std::string OriginFile(int n) {
 std::string OriginIndexPage(const WrittenLibrary& library) {
   HtmlBody body;
   body.Heading("姓氏起源", 2);
-  body.Paragraph("下面是人口最多的一百个姓氏，按人口多少排列。点击姓氏，可以读到它的来源、郡望和历史上的名人。");
+  // What the pages hold, counted from them: not every page names a 郡望.
+  std::size_t withSeat = 0;
+  for (const auto& [n, text] : library.Origins())
+    for (const auto& paragraph : text.paragraphs)
+      if (paragraph.find("郡望") != std::string::npos) {
+        ++withSeat;
+        break;
+      }
+  body.Paragraph("下面是人口最多的一百个姓氏，按人口多少排列。点击姓氏，可以读到它的来源和历史上的名人；其中" +
+                 std::to_string(withSeat) + "个姓氏的页面还写了郡望（一个姓氏在历史上最显赫的聚居地）。");
   const auto& names = CommonSurnames();
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = 0; i < names.size(); ++i) {

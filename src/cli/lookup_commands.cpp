@@ -215,11 +215,11 @@ int NameTest(const Context& ctx, const LookupSettings& s, const ToolArgs& a) {
 }
 
 int Gender(const Context& ctx, const LookupSettings& s, const ToolArgs& a) {
-  if (a.positional.size() != 3) return NeedsArgs(ctx, "生男生女 NAME AGE MONTH (母亲的名字、年龄 18-45、受孕月份 1-12)");
+  if (a.positional.size() != 3) return NeedsArgs(ctx, "生男生女 NAME AGE MONTH (母亲的名字、虚岁 18-45、受孕的农历月份 1-12)");
   const auto name = ToGbk(ctx, a.positional[0], "name (姓名)");
   if (!name) return kBadInput;
   const auto age = Number(a.positional[1], 18, 45);
-  if (!age) return ctx.BadInput("age \"" + a.positional[1] + "\" must be 18 to 45 (母亲年龄)");
+  if (!age) return ctx.BadInput("age \"" + a.positional[1] + "\" must be 18 to 45 (母亲的虚岁)");
   const auto month = Number(a.positional[2], 1, 12);
   if (!month) return ctx.BadInput("month \"" + a.positional[2] + "\" must be 1 to 12 (受孕月份)");
   return Lookup<services::GenderResult>(
@@ -234,12 +234,18 @@ int Fingerprint(const Context& ctx, const LookupSettings& s, const ToolArgs& a) 
   // The page's own check: a code of up to 4 bytes gets its error line.
   if (const auto check = services::ParseFingerprint({}, *code); !check.codeAccepted)
     return ctx.BadInput(Shown(check.codeCaption) + " (five letters x or o)");
-  return Lookup<services::FingerprintResult>(
+  bool refused = false;
+  const int status = Lookup<services::FingerprintResult>(
       ctx, s, services::FingerprintRequest(s, *code),
       [&](const GbkText& page) { return services::ParseFingerprint(page, *code); },
       [&](const services::FingerprintResult& r) {
-        Print(ctx, {gbk::Lit("您的指纹代码为：") + r.codeCaption, r.reading, r.notice});
+        Print(ctx, {gbk::Lit("您的指纹代码为：") + r.codeCaption, r.reading, r.refusal, r.notice});
+        refused = !r.refusal.empty();
       });
+  if (status != kOk || !refused) return status;
+  // The service's sentence is printed above, as the page shows it.
+  ctx.err << "heduo-cli: the service takes " << a.positional[0] << " for no fingerprint code\n";
+  return kBadInput;
 }
 
 int Acrostic(const Context& ctx, const LookupSettings& s, const ToolArgs& a) {

@@ -271,7 +271,7 @@ QWidget* fingerprintPage(QWidget* parent, LookupRunner& runner) {
         page, [settings, c](const TaskToken& task) { return services::RunFingerprint(settings, c, task.flag()); },
         [prefix, caption, reading](const FingerprintResult& r) {
           caption->setText(shownLines(r.codeCaption));
-          if (r.codeAccepted) reading->setText(withNotice(r.reading, r.notice));
+          if (r.codeAccepted) reading->setText(withNotice(r.refusal.empty() ? r.reading : r.refusal, r.notice));
           else {
             prefix->clear();  // stays empty for the rest of the run
             // The reading of an earlier code must not stand under the error.

@@ -261,6 +261,7 @@ FingerprintResult ParseFingerprint(std::string_view page, std::string_view code)
   if (r.codeAccepted) {
     r.codeCaption = GbkText(code);
     r.reading = TextBetween(page, HEDUO_GBK("性格解析：<font color=ff1100>"), "</font>");
+    if (r.reading.empty()) r.refusal = TextBetween(page, HEDUO_GBK("指纹代码无效：<font color=ff1100>"), "</font>");
   } else {
     r.codeCaption = HEDUO_GBK("指纹代码出错，请输入5个x或o的字母");
   }

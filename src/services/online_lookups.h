@@ -107,6 +107,7 @@ struct FingerprintResult {
   bool codeAccepted = false;  // the code is longer than 4 bytes
   GbkText codeCaption;        // 标签指纹代码: the code, or the error text
   GbkText reading;            // 标签性格解析 (only when codeAccepted)
+  GbkText refusal;            // the service's sentence when it takes the code for no fingerprint code
   GbkText notice;
 };
 std::optional<FormPost> FingerprintRequest(const LookupSettings& s, std::string_view code);

@@ -144,6 +144,19 @@ TEST_F(LookupCli, BadInputGetsOneLineAndStatusTwo) {
   EXPECT_TRUE(Holds(Run("lookup 指纹预测 xo").err, "指纹代码出错，请输入5个x或o的字母"));
 }
 
+// A code the service does not take: its sentence reaches the person, and the
+// status says the input was refused.
+TEST_F(LookupCli, AFingerprintCodeTheServiceRefusesPrintsItsSentence) {
+  for (const char* code : {"xxoxa", "ooxxoo", "斗斗箕箕斗"}) {
+    SCOPED_TRACE(code);
+    const test::CliResult r = Run(std::string("lookup 指纹预测 ") + code);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Holds(r.out, std::string("您的指纹代码为：") + code)) << r.out;
+    EXPECT_TRUE(Holds(r.out, "这不是有效的指纹代码：需要正好五个字母，每个是 x 或 o。")) << r.out;
+    EXPECT_EQ(test::Lines(r.err).size(), 1u) << r.err;
+  }
+}
+
 // A host written empty: the page's fixed parts and the notice, nothing sent,
 // status 1. A host that does not answer: the fixed parts, status 1.
 TEST_F(LookupCli, AServiceOffOrSilentSaysSo) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -24,6 +26,7 @@
 #include "server/fortune/pairings.h"
 #include "server/fortune/verse_index.h"
 #include "server/service_fixture.h"
+#include "resources/resources.h"
 #include "services/almanac.h"
 #include "services/online_lookups.h"
 
@@ -150,14 +153,14 @@ std::vector<ToolRun> GoodRuns() {
          const auto r = RunZodiac(s, G("鼠"), G("马"));
          return std::vector<std::pair<std::string, std::string>>{{U(r.text), ""}};
        },
-       {"鼠  与  马：六冲", "子午相冲"}},
+       {"鼠  与  马：六冲", "子午相冲：子水午火，水火相克"}},
       {"分析号码",
        [](const LookupSettings& s) {
          const auto r = RunNumberLuck(s, "138 0013 8000", NumberKind::Mobile);
          return std::vector<std::pair<std::string, std::string>>{
              {U(r.number), "您分析的号码："}, {U(r.luck), "号码吉凶分析："}, {U(r.personality), "主人个性分析："}};
        },
-       {"13800138000（手机号码）", "得数理80", U(engine::NumberMeaning(80))}},
+       {"13800138000（手机号码）", "得数理80"}},
       {"姓名测试",
        [](const LookupSettings& s) {
          const auto r = RunNameTest(s, G("王"), G("浩然"));
@@ -240,8 +243,19 @@ TEST(FortunePairings, EveryZodiacPairNamesTheBranchRelationsItRestsOn) {
       for (const std::string& name : names)
         EXPECT_EQ(Holds(headline, name), expected.count(name) == 1) << name;
       EXPECT_TRUE(Holds(headline, U(animals[i]) + "  与  " + U(animals[j]) + "："));
-      EXPECT_TRUE(Holds(headline, "配对指数") && Holds(headline, "婚配"));
+      EXPECT_TRUE(Holds(headline, "配对指数"));
+      // Couples are not graded as marriages; the page says the tradition is folklore.
+      EXPECT_FALSE(Holds(text, "婚配")) << text;
+      EXPECT_TRUE(Holds(text, "只供娱乐参考"));
       EXPECT_TRUE(Holds(text, "属" + U(animals[i]) + "的你") && Holds(text, "属" + U(animals[j]) + "的对方"));
+      // A clash names its real relation: 辰戌 and 丑未 are both 土 (朋冲), the
+      // other four pairs are elements that overcome each other.
+      if (std::abs(i - j) == 6) {
+        const bool earth = i % 3 == 1;  // 丑 辰 未 戌
+        EXPECT_EQ(Holds(headline, "土与土相冲，称为朋冲"), earth);
+        EXPECT_EQ(Holds(headline, "相克"), !earth);
+        EXPECT_FALSE(Holds(text, "五行相克"));
+      }
       texts.insert(text);
     }
   EXPECT_EQ(texts.size(), 144u);
@@ -265,7 +279,7 @@ TEST(FortunePairings, EveryConstellationPairReadsTheirDistanceOnTheZodiac) {
       const char* elements[] = {"火象", "土象", "风象", "水象"};
       EXPECT_TRUE(Holds(detail, std::string("你：") + U(signs[i]) + "（" + elements[i % 4]));
       EXPECT_TRUE(Holds(detail, std::string("对方：") + U(signs[j]) + "（" + elements[j % 4]));
-      EXPECT_FALSE(U(r.text).empty());
+      EXPECT_TRUE(Holds(U(r.text), "只供娱乐参考"));
       texts.insert(title + U(r.detail) + U(r.text));
     }
   EXPECT_EQ(texts.size(), 144u);
@@ -284,6 +298,7 @@ TEST(FortunePairings, EveryBloodTypePairHasAScoreThatDoesNotDependOnWhoAsks) {
           U(ParseBloodType(server::fortune::BloodTypePage(BloodTypeRequest(Offline(), b, a)->body)).text);
       EXPECT_FALSE(scoreOf(text).empty());
       EXPECT_EQ(scoreOf(text), scoreOf(swapped));
+      EXPECT_TRUE(Holds(text, "只供娱乐参考"));
       texts.insert(text);
     }
   EXPECT_EQ(texts.size(), 16u);
@@ -327,8 +342,28 @@ TEST(FortuneForecasts, NumberLuckReadsTheNumberByEighty) {
     EXPECT_LT(r.number.size(), 200u);
     const std::string luck = U(r.luck);
     EXPECT_TRUE(Holds(luck, "得数理" + std::to_string(n) + "：")) << luck;
-    EXPECT_TRUE(Holds(luck, U(engine::NumberMeaning(n))));
     EXPECT_GT(r.personality.size(), G("主人个性分析：").size() + 20);
+  }
+  // Every number: the reading says nothing about the owner's sex (the
+  // tradition's warnings to women are about names), and no sentence of the
+  // three boxes comes twice.
+  for (int n = 1; n <= 80; ++n) {
+    SCOPED_TRACE(n);
+    const auto r = ParseNumberLuck(
+        server::fortune::NumberLuckPage(NumberLuckRequest(Offline(), G(std::to_string(10000 + n)), NumberKind::Mobile)->body));
+    const std::string all = U(r.number) + U(r.luck) + U(r.personality);
+    EXPECT_TRUE(Holds(all, "得数理" + std::to_string(n) + "："));
+    for (const char* word : {"女性", "男性", "夫妻", "孤寡"}) EXPECT_FALSE(Holds(all, word)) << word << ": " << all;
+    std::set<std::string> sentences;
+    std::string rest = all;
+    for (std::size_t at = rest.find("\r\n"); at != std::string::npos; at = rest.find("\r\n")) rest.replace(at, 2, "。");
+    for (std::size_t stop = rest.find("。"); !rest.empty(); stop = rest.find("。")) {
+      const std::string sentence = rest.substr(0, stop);
+      rest = stop == std::string::npos ? std::string() : rest.substr(stop + std::string("。").size());
+      if (sentence.size() > 12) {
+      EXPECT_TRUE(sentences.insert(sentence).second) << "said twice: " << sentence;
+    }
+    }
   }
   for (const char* typed : {"", "abc", "电话号码"}) {
     const auto r = ParseNumberLuck(server::fortune::NumberLuckPage(NumberLuckRequest(Offline(), G(typed), NumberKind::QQ)->body));
@@ -348,6 +383,8 @@ TEST(FortuneForecasts, GenderPredictionAnswersFromTheAlmanacsChart) {
                                      .text);
       const bool boy = Holds(thisYear, std::string(" ") + months[month - 1] + " ");
       EXPECT_TRUE(Holds(text, boy ? "宝宝是男孩" : "宝宝是女孩")) << age << " " << month << "\n" << text;
+      // The chart counts the mother's age in 虚岁, and the page says so.
+      EXPECT_TRUE(Holds(text, "母亲虚岁：" + std::to_string(age) + "岁") && Holds(text, "每过一个春节加一岁"));
       EXPECT_TRUE(Holds(text, "亲爱的网友"));
     }
   }
@@ -359,6 +396,7 @@ TEST(FortuneForecasts, GenderPredictionAnswersFromTheAlmanacsChart) {
     const std::string text =
         U(ParseGender(server::fortune::GenderPage(GenderRequest(Offline(), G("小红"), G(b.age), G(b.month))->body)).text);
     EXPECT_TRUE(Holds(text, b.says)) << b.age << "/" << b.month << ": " << text;
+    EXPECT_TRUE(Holds(text, "虚岁"));
     EXPECT_FALSE(Holds(text, "宝宝是"));
   }
 }
@@ -386,9 +424,13 @@ TEST(FortuneForecasts, AllThirtyTwoFingerprintCodesHaveTheirOwnReading) {
               reading);
   }
   EXPECT_EQ(readings.size(), 32u);
-  for (const char* code : {"xoxo", "xoxoxo", "12345", "xoxoa", "ｘｏｘｏｘ"}) {
+  // A code outside the table gets no reading but the service's sentence.
+  for (const char* code : {"xoxo", "xoxoxo", "12345", "xoxoa", "ｘｏｘｏｘ", "xxoxa", "ooxxoo", "斗斗箕箕斗"}) {
     const auto r = ParseFingerprint(server::fortune::FingerprintPage(FingerprintRequest(Offline(), G(code))->body), G(code));
     EXPECT_TRUE(r.reading.empty()) << code;
+    if (r.codeAccepted) {
+      EXPECT_TRUE(Holds(U(r.refusal), "这不是有效的指纹代码")) << code;
+    }
   }
 }
 
@@ -426,7 +468,9 @@ TEST_F(FortuneService, AcrosticLinesAreVersesOfTheCollectionHoldingTheirCharacte
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const auto verses = VersesOf(U(RunAcrostic(Settings(), G(c.typed), c.form, c.mode).poems));
+    auto verses = VersesOf(U(RunAcrostic(Settings(), G(c.typed), c.form, c.mode).poems));
+    // A last line may say that no set of lines rhymes.
+    if (!verses.empty() && verses.back().line.rfind("提示：", 0) == 0) verses.pop_back();
     const auto chars = engine::SplitChars(G(c.typed));
     ASSERT_EQ(verses.size(), chars.size());
     const std::size_t length = c.form == PoemForm::FiveCharacter ? 5 : 7;
@@ -489,6 +533,9 @@ TEST_F(FortuneService, BadInputGetsTheFixedPartsAndAClearLine) {
     const GbkText page = PostForm(*FingerprintRequest(s, input), 10);
     EXPECT_TRUE(Holds(U(page), "这不是有效的指纹代码")) << label;
     EXPECT_TRUE(RunFingerprint(s, input).reading.empty()) << label;
+    if (input.size() > 4) {
+      EXPECT_TRUE(Holds(U(RunFingerprint(s, input).refusal), "这不是有效的指纹代码")) << label;
+    }
   }
   // The acrostic poem sets at most its limit of characters.
   const auto verses = VersesOf(U(RunAcrostic(s, longText, PoemForm::FiveCharacter, PoemMode::Head).poems));
@@ -533,6 +580,128 @@ TEST_F(FortuneService, RandomFormsGiveWholePagesOfValidGbk) {
   }
 }
 
+// --- Acrostic poems that read as a poem ----------------------------------------------------
+
+// The markers of a dark line, as the reviewed list gives them (UTF-8).
+std::pair<std::vector<std::string>, std::vector<std::string>> DarkMarkers() {
+  std::vector<std::string> line, title;
+  resources::ForEachTsvRow(resources::LineMoodsTsv(), [&](std::string_view row) {
+    const auto [marker, where, reason] = resources::SplitTabs<3>(row);
+    (where == "题" ? title : line).emplace_back(marker);
+  });
+  return {line, title};
+}
+
+// Checks a set of acrostic lines: one per character, holding it first; the
+// even lines rhyming (or a last line saying they cannot); no dark line, no
+// known slip; no poet with more than half of the lines; every line in the
+// collection `db` under its poet and title.
+void CheckAcrostic(const std::string& typed, const std::string& poems, const std::filesystem::path& db,
+                   bool mustRhyme) {
+  SCOPED_TRACE(typed + "\n" + poems);
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, eol; (eol = poems.find("\r\n", at)) != std::string::npos; at = eol + 2)
+    rows.push_back(poems.substr(at, eol - at));
+  const bool saysNoRhyme = !rows.empty() && rows.back().rfind("提示：", 0) == 0 && Holds(rows.back(), "凑不出");
+  if (saysNoRhyme) rows.pop_back();
+  EXPECT_TRUE(!mustRhyme || !saysNoRhyme);
+  const auto chars = engine::SplitChars(G(typed));
+  ASSERT_EQ(rows.size(), chars.size());
+  const auto [lineMarkers, titleMarkers] = DarkMarkers();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle(raw, sqlite3_close);
+  std::map<std::string, int> poets;
+  std::vector<GbkText> ends;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string dashes = "　——";
+    const std::size_t dash = rows[k].find(dashes), open = rows[k].find("《");
+    ASSERT_NE(dash, std::string::npos) << rows[k];
+    ASSERT_NE(open, std::string::npos) << rows[k];
+    const std::string line = rows[k].substr(0, dash), poet = rows[k].substr(dash + dashes.size(), open - dash - dashes.size());
+    const std::string title = rows[k].substr(open + 3, rows[k].size() - open - 6);
+    EXPECT_EQ(G(line).substr(0, 2), chars[k]) << line;
+    for (const auto& m : lineMarkers) EXPECT_FALSE(Holds(line, m)) << "dark line: " << line << " (" << m << ")";
+    for (const auto& m : titleMarkers) EXPECT_FALSE(Holds(title, m)) << "dark poem: " << title << " (" << m << ")";
+    EXPECT_FALSE(Holds(line, "七首")) << line;
+    ++poets[poet];
+    ends.push_back(G(line).substr(G(line).size() - 2));
+    // Verbatim under its poet and title.
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "SELECT count(*) FROM poem JOIN zuo ON zuo.z_id = poem.id2 "
+                       "WHERE instr(poem.content, ?1) > 0 AND zuo.zuo = ?2 AND poem.title = ?3",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, line.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, poet.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, title.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int64(st, 0), 0) << line << " " << poet << " " << title;
+    sqlite3_finalize(st);
+  }
+  for (const auto& [poet, n] : poets)
+    EXPECT_LE(n, std::max<int>(1, static_cast<int>(rows.size()) / 2)) << poet << " gives " << n << " lines";
+  if (!saysNoRhyme)
+    for (std::size_t k = 3; k < ends.size(); k += 2) {
+      const auto a = server::fortune::RhymeOf(ends[1]), b = server::fortune::RhymeOf(ends[k]);
+      EXPECT_TRUE(a.group >= 0 && a.group == b.group && a.level && b.level) << U(ends[1]) << " / " << U(ends[k]);
+    }
+}
+
+TEST(FortuneAcrostic, EvenLinesRhymeNoLineIsDarkAndNoPoetGivesMoreThanHalf) {
+  test::TempFolder folder;
+  test::WriteAcrosticPackage(folder.Path() / "package");
+  const auto db = test::ImportPackage(folder.Path());
+  server::fortune::VerseIndex index;
+  ASSERT_TRUE(index.Build(db));
+  auto page = [&](const std::string& typed) {
+    return U(ParseAcrostic(server::fortune::AcrosticPage(
+                               "yingcz=" + net::PercentEncode(G(typed)) + "&cipaiid=5&poemC_type=cangtou", &index))
+                 .poems);
+  };
+  // Lines of 言前 on a level tone close the couplets of the fixture's poems:
+  // the even lines must end on one of them.
+  const std::set<std::string> closers = {"山", "颜", "泉", "川", "天", "边", "年", "间", "原", "还", "栏"};
+  for (const std::string typed : {"花好月圆", "李思琪", "生日快乐"}) {
+    const std::string poems = page(typed);
+    CheckAcrostic(typed, poems, db, true);
+    EXPECT_EQ(page(typed), poems) << "the same form gives the same poem";
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, eol; (eol = poems.find("\r\n", at)) != std::string::npos; at = eol + 2)
+      rows.push_back(poems.substr(at, eol - at));
+    for (std::size_t k = 1; k < rows.size(); k += 2) {
+      const std::string line = rows[k].substr(0, rows[k].find("　——"));
+      EXPECT_EQ(closers.count(line.substr(line.size() - 3)), 1u) << line;
+    }
+    // 李白 has a rhyming line for every character, yet gives at most half.
+    EXPECT_FALSE(Holds(poems, "花落泪沾衣"));
+    EXPECT_FALSE(Holds(poems, "哭李尚书"));
+    EXPECT_FALSE(Holds(poems, "据小川环树"));
+  }
+  // Lines whose even line can only end on a falling tone: the page says so.
+  const std::string unrhymed = page("月花");
+  CheckAcrostic("月花", unrhymed, db, false);
+  EXPECT_TRUE(Holds(unrhymed, "提示：诗词库里凑不出偶数句押同一个韵的一组诗句")) << unrhymed;
+}
+
+// The same over the whole collection when it is at hand (HEDUO_POEMS_DB).
+TEST(FortuneAcrostic, OverTheWholeCollection) {
+  const char* path = std::getenv("HEDUO_POEMS_DB");
+  if (!path || !*path) GTEST_SKIP() << "HEDUO_POEMS_DB is not set";
+  server::fortune::VerseIndex index;
+  std::string error;
+  ASSERT_TRUE(index.Build(path, &error)) << error;
+  for (const char* size : {"5", "7"})
+    for (const std::string typed : {"花好月圆", "李思琪", "生日快乐", "我爱你", "春夏秋冬"}) {
+      const std::string poems = U(ParseAcrostic(server::fortune::AcrosticPage(
+                                                    "yingcz=" + net::PercentEncode(G(typed)) + "&cipaiid=" + size +
+                                                        "&poemC_type=cangtou",
+                                                    &index))
+                                      .poems);
+      CheckAcrostic(typed, poems, path, false);
+    }
+}
+
 // --- The line index -------------------------------------------------------------------------
 
 TEST(FortuneVerseIndex, PrefersFamousPoetsRegularPoemsAndTheCanon) {
@@ -564,11 +733,14 @@ TEST(FortuneVerseIndex, PrefersFamousPoetsRegularPoemsAndTheCanon) {
       for (const auto& v : *verses) out.push_back(U(v.line) + " " + U(v.poet) + " " + U(v.title));
     return out;
   };
-  // 李白 before 杜甫 (the list's order) before a poet off the list; a
-  // regular poem before a line of a mixed one.
-  EXPECT_EQ(lines("好", 5, VersePlace::Head),
-            (std::vector<std::string>{"好鸟鸣高枝 李白 山中", "好去莫回头 李白 杂句", "好雨知时节 杜甫 春夜喜雨",
-                                      "好风吹客衣 无名甲 春行"}));
+  // A regular poem before a line of a mixed one; the poets of the list
+  // (李白, 杜甫: in no order among themselves) before a poet off the list.
+  const auto good = lines("好", 5, VersePlace::Head);
+  ASSERT_EQ(good.size(), 4u);
+  EXPECT_EQ(std::set<std::string>(good.begin(), good.begin() + 2),
+            (std::set<std::string>{"好鸟鸣高枝 李白 山中", "好雨知时节 杜甫 春夜喜雨"}));
+  EXPECT_EQ(good[2], "好风吹客衣 无名甲 春行");
+  EXPECT_EQ(good[3], "好去莫回头 李白 杂句");
   // 宋 before 元, a named poet before an anonymous one; later lines of a
   // poem and every place of the line are indexed.
   EXPECT_EQ(lines("明", 5, VersePlace::Head),
@@ -580,13 +752,21 @@ TEST(FortuneVerseIndex, PrefersFamousPoetsRegularPoemsAndTheCanon) {
   EXPECT_TRUE(lines("静", 5, VersePlace::Head).empty());
   EXPECT_TRUE(lines("寒", 5, VersePlace::Head).empty());
 
-  // A character typed again takes its next line, round the lines held.
+  // A character typed again takes another line while it has one.
   const GbkText page =
       server::fortune::AcrosticPage("yingcz=" + net::PercentEncode(G("好好好好好")) + "&cipaiid=5&poemC_type=cangtou", &index);
+  std::set<std::string> distinct;
+  int rows = 0;
   const std::string poems = U(ParseAcrostic(page).poems);
-  EXPECT_EQ(poems,
-            "好鸟鸣高枝　——李白《山中》\r\n好去莫回头　——李白《杂句》\r\n好雨知时节　——杜甫《春夜喜雨》\r\n"
-            "好风吹客衣　——无名甲《春行》\r\n好鸟鸣高枝　——李白《山中》\r\n");
+  for (std::size_t at = 0, eol; (eol = poems.find("\r\n", at)) != std::string::npos; at = eol + 2) {
+    const std::string row = poems.substr(at, eol - at);
+    if (row.rfind("提示：", 0) == 0) continue;
+    EXPECT_EQ(row.rfind("好", 0), 0u) << row;
+    distinct.insert(row);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 5);
+  EXPECT_EQ(distinct.size(), 4u) << poems;
 }
 
 TEST(FortuneVerseIndex, AMissingCollectionIsAnErrorAndThePageSaysSo) {

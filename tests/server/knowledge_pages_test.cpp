@@ -10,6 +10,8 @@
 #include "calendar/birth_chart.h"
 #include "calendar/day_master_strength.h"
 #include "calendar/chinese_calendar.h"
+#include "calendar/day_master_strength.h"
+#include "engine/element.h"
 #include "store/local_store.h"
 #include "engine/char_tables.h"
 #include "engine/number_meanings.h"
@@ -86,14 +88,16 @@ TEST(GeneratedArticles, EightyOneNumbersCarryTheEnginesClassAndVerse) {
     while (!verse.empty() && verse.back() == ' ') verse.pop_back();
     EXPECT_EQ(row[2], verse) << n;
   }
-  // Numbers no class list holds are named in the summary with the number
-  // table's own word for them.
+  // Numbers no class list holds are named in the summary as unclassified,
+  // and not by the class the store's number table writes beside them.
   const auto paragraphs = test::Paragraphs(Article(8));
+  const auto summary = std::find_if(paragraphs.begin(), paragraphs.end(),
+                                    [](const std::string& p) { return p.find("不在吉凶表的任何一类中") != std::string::npos; });
+  ASSERT_NE(summary, paragraphs.end());
   for (int n = 1; n <= 81; ++n) {
     if (!U(engine::LuckClassOf(std::to_string(n))).empty()) continue;
-    EXPECT_TRUE(std::any_of(paragraphs.begin(), paragraphs.end(), [&](const std::string& p) {
-      return p.find(std::to_string(n) + "为") != std::string::npos;
-    })) << n;
+    EXPECT_NE(summary->find(std::to_string(n)), std::string::npos) << n;
+    EXPECT_EQ(summary->find(std::to_string(n) + "为"), std::string::npos) << n;
   }
 }
 
@@ -248,6 +252,9 @@ TEST(GeneratedArticles, CalendarPagesFollowTheCalendar) {
     EXPECT_EQ(terms[i][1], U(calendar::dateTimeText(moment)));
     if (order[i] % 2 == 1) {
       EXPECT_EQ(terms[i][3].substr(0, 6), U(calendar::fourPillarsOf(moment).month));
+      // The element in season, as the day-master analysis holds it.
+      EXPECT_EQ(terms[i][4],
+                U(engine::ElementName(calendar::AnalyseDayMasterStrength(calendar::fourPillarsOf(moment)).seasonElement)));
     }
   }
   // Sixty cycle names with their nayin.
@@ -255,17 +262,22 @@ TEST(GeneratedArticles, CalendarPagesFollowTheCalendar) {
   ASSERT_EQ(cycle.size(), 60u);
   for (int k = 1; k <= 60; ++k) {
     EXPECT_EQ(cycle[static_cast<std::size_t>(k) - 1][1], U(calendar::cycleName(k)));
-    EXPECT_EQ(cycle[static_cast<std::size_t>(k) - 1][2], U(calendar::nayinOf(calendar::cycleName(k))));
+    // The table's name first (the usual one may stand beside it).
+    EXPECT_EQ(cycle[static_cast<std::size_t>(k) - 1][2].rfind(U(calendar::nayinOf(calendar::cycleName(k))), 0), 0u);
   }
-  // Twelve double hours; each clock hour falls in the branch of its hour pillar.
-  const auto hours = TableHeaded(Article(45), {"时辰", "钟点"});
-  ASSERT_EQ(hours.size(), 12u);
-  EXPECT_EQ(hours[0][0], "子时");
-  EXPECT_EQ(hours[0][1], "23:00—00:59");
+  // Twelve double hours, the 子 hour in its early and its late half; each
+  // row carries the hour pillar the calendar gives a birth in it today.
+  const auto hours = TableHeaded(Article(45), {"时辰", "钟点", "别称", "今日时柱"});
+  ASSERT_EQ(hours.size(), 13u);
+  EXPECT_EQ(hours.front()[0], "子时（早子）");
+  EXPECT_EQ(hours.front()[1], "00:00—00:59");
+  EXPECT_EQ(hours.back()[0], "子时（夜子）");
+  EXPECT_EQ(hours.back()[1], "23:00—23:59");
   for (const auto& row : hours) {
     const int first = std::stoi(row[1].substr(0, 2));
     const GbkText pillar = calendar::fourPillarsOf(calendar::DateTime{kNow.year, kNow.month, kNow.day, first, 30, 0}).hour;
-    EXPECT_EQ(row[0], U(pillar.substr(2, 2)) + "时");
+    EXPECT_EQ(row[0].substr(0, 6), U(pillar.substr(2, 2)) + "时");
+    EXPECT_EQ(row[3], U(pillar)) << row[1];
   }
   // Today's lunar date as the calendar has it.
   calendar::LunarDate lunar;

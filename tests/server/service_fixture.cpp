@@ -27,6 +27,22 @@ void WriteFixturePackage(const std::filesystem::path& root) {
   "content": [{"chapter": "雜詩", "author": "無名氏", "paragraphs": ["近寒食雨草萋萋。"]}]}]})json");
 }
 
+void WriteAcrosticPackage(const std::filesystem::path& root) {
+  WriteFile(root / "dist" / "quantangshi" / "poet.tang.0.json", R"json([
+  {"author": "李白", "title": "春夜", "paragraphs": ["花间一壶酒，好鸟鸣春山。", "月下独徘徊，圆光照客颜。"]},
+  {"author": "李白", "title": "秋思", "paragraphs": ["花落泪沾衣，好梦何曾归。", "月色满庭除，圆荷露未晞。"]},
+  {"author": "李白", "title": "古风", "paragraphs": ["李陵没胡沙，思归多苦颜。", "琪树生云间，思君如远山。"]},
+  {"author": "李白", "title": "山行", "paragraphs": ["生事且弥漫，日暮长江边。", "快意方在此，乐此不知年。"]},
+  {"author": "李白", "title": "结客少年场行", "paragraphs": ["快持七首去，乐事在平原。", "生平重然诺，日夕报恩还。"]},
+  {"author": "王维", "title": "山居", "paragraphs": ["花开满山谷，好雨润林泉。", "月照松间石，圆影入清川。"]},
+  {"author": "王维", "title": "田园", "paragraphs": ["生平少年日，日出照东山。", "快风吹野草，乐在水云间。", "据小川环树录文。"]},
+  {"author": "杜甫", "title": "江村", "paragraphs": ["花径不曾扫，好风来远天。", "月明人静夜，圆魄挂江边。"]},
+  {"author": "杜甫", "title": "哭李尚书", "paragraphs": ["琪花落故园，思君夜不眠。", "李下春风起，思深草木繁。"]},
+  {"author": "孟浩然", "title": "游仙", "paragraphs": ["琪树生春色，思归梦五湖。", "李径花如雪，思君隔远天。"]},
+  {"author": "白居易", "title": "闲居", "paragraphs": ["日斜归去晚，乐事与谁同。", "李家桃叶渡，思旧一凭栏。"]}
+])json");
+}
+
 void WriteTitleClashPackage(const std::filesystem::path& root) {
   WriteFile(root / "dist" / "quantangshi" / "poet.tang.0.json", R"json([
   {"author": "刘孝孙", "title": "赋得春莺送友人", "paragraphs": ["流莺拂绣羽，二月上林期。"]},

@@ -44,6 +44,13 @@ void WriteClassicsPackage(const std::filesystem::path& root);
 // 送友人 itself.
 void WriteTitleClashPackage(const std::filesystem::path& root);
 
+// A package for the acrostic poems: regular 五言 poems of 李白, 王维, 杜甫,
+// 孟浩然 and 白居易 (simplified characters) whose lines start with the
+// characters of 花好月圆, 李思琪 and 生日快乐. 李白 has a line for every
+// character (a set that rhymes alone), a dark line (泪), a poem whose title is
+// dark (哭), a line with the slip 七首 and an editor's note beside the verse.
+void WriteAcrosticPackage(const std::filesystem::path& root);
+
 // Imports the package in folder/package into folder/poems.db with the
 // import tool.
 inline std::filesystem::path ImportPackage(const std::filesystem::path& folder) {

@@ -325,7 +325,15 @@ TEST_F(OnlineLookupsTest, FingerprintCodesOfFourBytesOrLessAreStillPostedThenRef
     EXPECT_EQ(r.codeAccepted, c.accepted) << c.code;
     EXPECT_EQ(U(r.codeCaption), c.caption) << c.code;
     EXPECT_EQ(U(r.reading), c.reading) << c.code;
+    EXPECT_EQ(r.refusal, "") << c.code;
   }
+  // A page with no reading but the service's sentence on the code: the
+  // sentence is kept for the person to see.
+  server.Serve("/yuce/zwsm.asp", Page(G("指纹代码无效：<font color=ff1100>不是有效的代码</font>")));
+  const auto refused = services::RunFingerprint(SettingsFor(server.Base()), "xxoxa");
+  EXPECT_TRUE(refused.codeAccepted);
+  EXPECT_EQ(U(refused.reading), "");
+  EXPECT_EQ(U(refused.refusal), "不是有效的代码");
 }
 
 TEST(WebSearch, NameTravelsPercentEncodedAsUtf8) {

@@ -20,4 +20,7 @@ inline constexpr std::size_t kMaxAcrosticCharacters = 32;
 // (the collection cannot be read) every item says so.
 GbkText AcrosticPage(std::string_view form, const VerseIndex* index);
 
+// The page while the line index is still being built: one tip saying so.
+GbkText AcrosticPreparingPage();
+
 }  // namespace heduo::server::fortune

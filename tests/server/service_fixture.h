@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/remote_service.h"
 #include "server/data_server.h"
@@ -43,6 +45,16 @@ void WriteClassicsPackage(const std::filesystem::path& root);
 // that the first title containing 送友人 is neither 李白's nor his
 // 送友人 itself.
 void WriteTitleClashPackage(const std::filesystem::path& root);
+
+// Routes whose background index is built before they are handed out (a
+// page asked before its index is ready answers 503).
+template <typename MakeRoutes>
+std::vector<server::HttpRoute> ReadyRoutes(MakeRoutes make) {
+  std::shared_future<void> ready;
+  std::vector<server::HttpRoute> routes = make(&ready);
+  ready.wait();
+  return routes;
+}
 
 // Imports the package in folder/package into folder/poems.db with the
 // import tool.

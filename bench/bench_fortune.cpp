@@ -52,7 +52,10 @@ struct Service {
     const auto file = Collection();
     database.Open(file);
     handler = std::make_unique<server::ServiceHandler>(database, net::KeyListOr({}));
-    http = std::make_unique<server::DataServer>(*handler, server::kDefaultServicePath, server::FortuneRoutes(file));
+    std::shared_future<void> ready;
+    http = std::make_unique<server::DataServer>(*handler, server::kDefaultServicePath,
+                                                server::FortuneRoutes(file, &ready));
+    ready.wait();  // the acrostic page answers 503 until its index is built
     const int port = http->Bind("127.0.0.1", 0);
     http->Start();
     const std::string host = "http://127.0.0.1:" + std::to_string(port);

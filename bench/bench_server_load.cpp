@@ -2,7 +2,7 @@
 // Google Benchmark: the figures are percentiles over a fixed duration).
 //
 //   heduo-bench-server-load [--seconds N] [--load-seconds N] [--db FILE] [--threads N]
-//                           [--cache-bytes N]
+//                           [--cache-bytes N] [--heavy-per-second N] [--heavy-per-address N]
 //
 // The server runs in this process, with the defaults of heduo-data-server
 // (the limits, the cache), on the collection (build/poems/poems.db,
@@ -14,10 +14,21 @@
 //   3. keep-alive: one client sending 2,000 requests on one connection
 //      (opened again when the server closes it): p99 < 5 ms;
 //   4. poem by title: the poem text of 500 titles of the collection, and of
-//      the title patterns that are dearest to look up: each < 2 ms.
+//      the title patterns that are dearest to look up: each < 2 ms;
+//   5. the processor time the server spends on one reply of the poets of 唐
+//      (the service's handler alone, measured on this thread's clock);
+//   6. names from the classics (50 names for boys from every poem, a new
+//      connection per request): the time from the server's start to the
+//      first answer, then 1, 4, 16 and 64 clients, N seconds each;
+//   7. fairness: a normal client (the poets of 唐 every 20 ms, a new
+//      connection each) while 32 keep-alive connections of one other
+//      address send classics searches without pause (p99 < 50 ms), and
+//      while 10 other addresses hold 32 idle connections each, opened again
+//      whenever the server closes one (p99 < 200 ms); load-seconds each.
 // Prints a table and "target met" or "TARGET MISSED" per target; exits 1
 // when a target is missed.
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -33,7 +45,9 @@
 #include <vector>
 
 #include "net/remote_service.h"
+#include "server/classics/classics_routes.h"
 #include "server/data_server.h"
+#include "services/classics_search.h"
 #include "support/loopback_client.h"
 
 namespace {
@@ -55,8 +69,9 @@ bool Exchange(test::RawConnection& c, const std::string& request, std::size_t mi
   return reply->status == 200 && reply->body.size() >= minBytes;
 }
 
-std::string PostRequest(const std::string& body, bool keepAlive) {
-  return "POST /soft/shujuku/ruvaksoftdata.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+std::string PostRequest(const std::string& body, bool keepAlive,
+                        const std::string& path = server::kDefaultServicePath) {
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
          "Content-Type: application/x-www-form-urlencoded\r\n" +
          std::string(keepAlive ? "" : "Connection: close\r\n") + "Content-Length: " + std::to_string(body.size()) +
          "\r\n\r\n" + body;
@@ -82,8 +97,9 @@ Figures Summarize(std::vector<double> ms, long failures, double seconds) {
 
 // `clients` threads, each sending the request on a new connection again and
 // again for the duration; a reply shorter than `minBytes` is a failure.
-Figures Load(int port, const std::string& body, int clients, double seconds, std::size_t minBytes) {
-  const std::string request = PostRequest(body, false);
+Figures Load(int port, const std::string& body, int clients, double seconds, std::size_t minBytes,
+             const std::string& path = server::kDefaultServicePath) {
+  const std::string request = PostRequest(body, false, path);
   std::mutex mutex;
   std::vector<double> all;
   std::atomic<long> failures{0};
@@ -154,6 +170,31 @@ std::vector<std::string> SampleTitles(const std::filesystem::path& db, int count
   return titles;
 }
 
+// A normal client asking every 20 ms on new connections from 127.0.0.2
+// while `attack` runs on other threads until `until`.
+Figures NormalBeside(int port, const std::string& body, std::size_t minBytes, Clock::time_point until) {
+  const std::string request = PostRequest(body, false);
+  std::vector<double> ms;
+  long failures = 0;
+  bool closes;
+  const auto start = Clock::now();
+  while (Clock::now() < until) {
+    const auto t0 = Clock::now();
+    test::RawConnection connection(port, 2);
+    if (!Exchange(connection, request, minBytes, closes)) ++failures;
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return Summarize(std::move(ms), failures, std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+// Processor time of this thread, in microseconds.
+double ThreadCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +211,8 @@ int main(int argc, char** argv) {
     else if (arg == "--db") db = argv[i + 1];
     else if (arg == "--threads") limits.threads = static_cast<unsigned>(std::atoi(argv[i + 1]));
     else if (arg == "--cache-bytes") cacheBytes = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (arg == "--heavy-per-second") limits.heavyPerSecond = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    else if (arg == "--heavy-per-address") limits.heavyPerAddress = static_cast<unsigned>(std::atoi(argv[i + 1]));
   }
   server::PoemDatabase database;
   if (!database.Open(db)) {
@@ -178,7 +221,9 @@ int main(int argc, char** argv) {
   }
   database.SetCacheBytes(cacheBytes);
   const server::ServiceHandler handler(database, net::KeyListOr({}));
-  server::DataServer http(handler, server::kDefaultServicePath, {}, limits);
+  const auto started = Clock::now();
+  server::DataServer http(handler, server::kDefaultServicePath,
+                          server::ClassicsRoutes(db, server::kDefaultServicePath), limits);
   const int port = http.Bind("127.0.0.1", 0);
   if (port <= 0) {
     std::cerr << "heduo-bench-server-load: cannot listen on the loopback\n";
@@ -191,6 +236,40 @@ int main(int argc, char** argv) {
 
   std::printf("collection: %s\n", db.c_str());
   bool met = true;
+
+  // Names from the classics: 50 for boys from every poem.
+  services::ClassicsQuery classics;
+  classics.surname = gbk::Lit("王");
+  const std::string classicsForm = services::ClassicsQueryForm(classics);
+  const std::string classicsPath = server::ClassicsPath(server::kDefaultServicePath);
+  constexpr std::size_t kClassicsBytes = 1000;  // 50 rows of some 60 bytes
+  double firstClassics = -1;
+  for (int attempt = 0; attempt < 6000 && firstClassics < 0; ++attempt) {
+    test::RawConnection c(port, 2 + attempt % 200);  // each within its address's share
+    if (c.IsOpen() && c.Send(PostRequest(classicsForm, false, classicsPath)))
+      if (const auto reply = c.Read(std::chrono::seconds(60));
+          reply && reply->status == 200 && reply->body.starts_with("OK"))
+        firstClassics = std::chrono::duration<double>(Clock::now() - started).count();
+    if (firstClassics < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::printf("first classics answer %.2f s after the server started\n", firstClassics);
+  met &= Target("first classics answer within 0.3 s", firstClassics >= 0 && firstClassics <= 0.3);
+  double bestClassics = 0;
+  for (int clients : {1, 4, 16, 64}) {
+    const Figures f = Load(port, classicsForm, clients, seconds, kClassicsBytes, classicsPath);
+    bestClassics = std::max(bestClassics, static_cast<double>(f.requests) / f.seconds);
+    Print("classics, " + std::to_string(clients) + " clients", f);
+  }
+  met &= Target("classics >= 300 answers/s", bestClassics >= 300);
+
+  // The processor time of one reply of the poets of 唐, once it is cached.
+  constexpr int kCalls = 2000;
+  std::size_t replied = handler.Handle(tang).size();
+  const double cpu0 = ThreadCpuMicroseconds();
+  for (int i = 0; i < kCalls; ++i) replied += handler.Handle(tang).size();
+  const double perReply = (ThreadCpuMicroseconds() - cpu0) / kCalls;
+  std::printf("唐 poets reply: %.1f us of processor time (%zu bytes)\n", perReply, replied / (kCalls + 1));
+  met &= Target("唐 poets reply <= 50 us", perReply <= 50);
   for (int clients : {1, 4, 16, 64})
     Print("唐 poets, " + std::to_string(clients) + " clients", Load(port, tang, clients, seconds, kTangBytes));
 
@@ -217,6 +296,61 @@ int main(int argc, char** argv) {
   const Figures byTitle = KeepAlive(port, bodies, 0);
   Print("poem by title (" + std::to_string(bodies.size()) + " titles)", byTitle);
   met &= Target("poem by title p99 < 2 ms", byTitle.failures == 0 && byTitle.p99 < 2);
+
+  {
+    // 32 keep-alive connections of 127.0.0.200 sending classics searches.
+    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<long>(loadSeconds * 1000));
+    std::atomic<long> heavyAnswers{0}, heavyRefusals{0};
+    std::vector<std::thread> searches;
+    for (int i = 0; i < 32; ++i)
+      searches.emplace_back([&] {
+        const std::string request = PostRequest(classicsForm, true, classicsPath);
+        std::unique_ptr<test::RawConnection> c;
+        while (Clock::now() < until) {
+          if (!c || !c->IsOpen()) c = std::make_unique<test::RawConnection>(port, 200);
+          const auto reply = c->Send(request) ? c->Read(std::chrono::seconds(30)) : std::nullopt;
+          if (!reply) {
+            c.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+          }
+          if (reply->status == 200) ++heavyAnswers;
+          else ++heavyRefusals;
+          if (reply->head.find("onnection: close") != std::string::npos) c.reset();
+        }
+      });
+    const Figures normal = NormalBeside(port, tang, kTangBytes, until);
+    for (auto& t : searches) t.join();
+    Print("唐 poets beside 32 classics conns", normal);
+    std::printf("  the 32 connections: %ld answers, %ld refused\n", heavyAnswers.load(), heavyRefusals.load());
+    met &= Target("p99 < 50 ms beside classics searches", normal.failures == 0 && normal.p99 < 50);
+  }
+  {
+    // 10 addresses x 32 idle connections, opened again when closed.
+    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<long>(loadSeconds * 1000));
+    std::atomic<long> reopened{0};
+    std::vector<std::thread> idle;
+    for (int a = 0; a < 10; ++a)
+      idle.emplace_back([&, a] {
+        std::vector<std::unique_ptr<test::RawConnection>> held(32);
+        while (Clock::now() < until) {
+          for (auto& c : held) {
+            if (c && c->IsOpen()) {
+              char byte;
+              if (recv(c->Fd(), &byte, 1, MSG_DONTWAIT | MSG_PEEK) != 0) continue;  // still open
+            }
+            c = std::make_unique<test::RawConnection>(port, 100 + a);
+            ++reopened;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      });
+    const Figures normal = NormalBeside(port, tang, kTangBytes, until);
+    for (auto& t : idle) t.join();
+    Print("唐 poets beside 320 idle conns", normal);
+    std::printf("  idle connections opened: %ld\n", reopened.load());
+    met &= Target("p99 < 200 ms beside idle connections", normal.failures == 0 && normal.p99 < 200);
+  }
   http.Stop();
   return met ? 0 : 1;
 }

@@ -10,6 +10,7 @@ PACKAGES=(
   libbenchmark-dev liberfa-dev unicode-data fonts-wqy-microhei xvfb xauth unzip
   libswe-dev swe-basic-data
   qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
+  nginx-light
 )
 
 missing=()

@@ -4,31 +4,50 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 
 namespace heduo::server {
 
-using Clock = std::chrono::steady_clock;
-
 // One request: the raw target, the body read so far, whether the headers
-// have been looked at.
+// have been looked at; for a heavy page, the request handed to a worker and
+// the reply it made.
 struct DataServer::Exchange {
   std::string target;
   std::string body;
   bool started = false;
+  HttpRequest request;
+  HttpReply reply;
+  bool answered = false;  // by a worker; the connection was resumed
 };
 
-// One open connection, for the request deadline.
+// One open connection, for the request deadline and the idle connections.
 struct DataServer::Peer {
   int fd = -1;
+  std::string address;      // the client's address, as bytes
   Clock::time_point since;  // opened, or its last reply sent
-  bool cut = false;         // shut down for being over the deadline
+  bool busy = false;        // a request has begun and is not answered yet
+  bool cut = false;         // shut down (over the deadline, or idle under pressure)
+};
+
+struct DataServer::Job {
+  MHD_Connection* connection = nullptr;
+  Exchange* exchange = nullptr;
+  const HttpRoute* route = nullptr;
+  std::string address;
+};
+
+struct DataServer::Share {
+  unsigned inProgress = 0;  // answered or waiting now
+  double tokens = 0;        // requests it may start at once
+  Clock::time_point refilled;
 };
 
 namespace {
@@ -47,6 +66,8 @@ MHD_Result Reply(MHD_Connection* c, const HttpReply& r, bool close = false) {
       MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()), MHD_RESPMEM_MUST_COPY);
   if (!response) return MHD_NO;
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, r.contentType.c_str());
+  if (r.retryAfterSeconds > 0)
+    MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, std::to_string(r.retryAfterSeconds).c_str());
   if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
   const MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(r.status), response);
   MHD_destroy_response(response);
@@ -57,13 +78,43 @@ MHD_Result Refuse(MHD_Connection* c, int status, const char* why) {
   return Reply(c, HttpReply{status, "text/plain; charset=utf-8", std::string(why) + "\n"}, true);
 }
 
+// A heavy request the server does not take now: 503, to be asked again.
+HttpReply Busy(const char* why, int retryAfterSeconds) {
+  return HttpReply{503, "text/plain; charset=utf-8", std::string(why) + "\n", std::max(1, retryAfterSeconds)};
+}
+
+// The client's address as bytes (IPv4 or IPv6), empty when unknown.
+std::string AddressOf(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return {};
+  const sockaddr* a = info->client_addr;
+  if (a->sa_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(a);
+    return std::string(reinterpret_cast<const char*>(&v4->sin_addr), sizeof v4->sin_addr);
+  }
+  if (a->sa_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(a);
+    return std::string(reinterpret_cast<const char*>(&v6->sin6_addr), sizeof v6->sin6_addr);
+  }
+  return {};
+}
+
 }  // namespace
 
 // libmicrohttpd's callbacks, with the server as their closure.
 struct Callbacks {
-  static void* OnUri(void*, const char* uri, MHD_Connection*) {
+  static DataServer::Peer* PeerOf(MHD_Connection* c) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<DataServer::Peer*>(info->socket_context) : nullptr;
+  }
+
+  static void* OnUri(void* cls, const char* uri, MHD_Connection* c) {
     auto* exchange = new DataServer::Exchange;
     exchange->target = uri ? uri : "";
+    if (DataServer::Peer* peer = PeerOf(c)) {
+      std::lock_guard lock(static_cast<DataServer*>(cls)->peersMutex_);
+      peer->busy = true;
+    }
     return exchange;
   }
 
@@ -72,6 +123,7 @@ struct Callbacks {
     auto& server = *static_cast<DataServer*>(cls);
     auto* exchange = static_cast<DataServer::Exchange*>(*context);
     if (!exchange) *context = exchange = new DataServer::Exchange;
+    if (exchange->answered) return Reply(c, exchange->reply);  // a worker's reply, the connection resumed
     const std::string verb = method ? method : "";
     if (!exchange->started) {
       // The headers are complete; the body (if any) follows.
@@ -101,6 +153,20 @@ struct Callbacks {
     HttpRequest request{verb == "HEAD" ? "GET" : verb, exchange->target.substr(0, q),
                         q == std::string::npos ? "" : exchange->target.substr(q + 1), std::move(exchange->body),
                         Header(c, MHD_HTTP_HEADER_CONTENT_TYPE)};
+    const HttpRoute* route = server.RouteOf(request);
+    if (route && route->heavy) {
+      // To the workers: the connection waits, suspended, and is resumed
+      // with the reply.
+      DataServer::Peer* peer = PeerOf(c);
+      exchange->request = std::move(request);
+      MHD_suspend_connection(c);
+      if (auto refused = server.Admit({c, exchange, route, peer ? peer->address : std::string()})) {
+        MHD_resume_connection(c);
+        exchange->reply = std::move(*refused);
+        exchange->answered = true;
+      }
+      return MHD_YES;
+    }
     HttpReply r;
     try {
       r = server.Answer(request);
@@ -114,17 +180,19 @@ struct Callbacks {
     delete static_cast<DataServer::Exchange*>(*context);
     *context = nullptr;
     auto& server = *static_cast<DataServer*>(cls);
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    if (!info || !info->socket_context) return;
+    DataServer::Peer* peer = PeerOf(c);
+    if (!peer) return;
     std::lock_guard lock(server.peersMutex_);
-    static_cast<DataServer::Peer*>(info->socket_context)->since = Clock::now();
+    peer->since = DataServer::Clock::now();
+    peer->busy = false;
   }
 
   static void OnConnection(void* cls, MHD_Connection* c, void** socketContext, MHD_ConnectionNotificationCode code) {
     auto& server = *static_cast<DataServer*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       auto* peer = new DataServer::Peer;
-      peer->since = Clock::now();
+      peer->since = DataServer::Clock::now();
+      peer->address = AddressOf(c);
       if (const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
         peer->fd = info->connect_fd;
         // Replies go out at once, not after the client's delayed ACK.
@@ -134,6 +202,7 @@ struct Callbacks {
       *socketContext = peer;
       std::lock_guard lock(server.peersMutex_);
       server.peers_.push_back(peer);
+      server.ReclaimIdle(peer->since, true);
       return;
     }
     // libmicrohttpd tells of the end before it closes the socket: under the
@@ -158,15 +227,23 @@ DataServer::~DataServer() {
   if (listenFd_ >= 0) close(listenFd_);
 }
 
-HttpReply DataServer::Answer(const HttpRequest& request) const {
-  if (request.method == "POST" && request.path == servicePath_)
-    return HttpReply{200, "text/html; charset=gbk", handler_.Handle(request.body)};
+void DataServer::AddRoutes(std::vector<HttpRoute> routes) {
+  for (auto& route : routes) routes_.push_back(std::move(route));
+}
+
+const HttpRoute* DataServer::RouteOf(const HttpRequest& request) const {
+  if (request.method == "POST" && request.path == servicePath_) return nullptr;
   // Further pages: the first route that matches answers.
   for (const HttpRoute& route : routes_) {
     if (route.method != request.method) continue;
-    if (route.prefix ? request.path.starts_with(route.path) : request.path == route.path)
-      return route.handler(request);
+    if (route.prefix ? request.path.starts_with(route.path) : request.path == route.path) return &route;
   }
+  return nullptr;
+}
+
+HttpReply DataServer::Answer(const HttpRequest& request) const {
+  if (request.method == "POST" && request.path == servicePath_) return handler_.Answer(request.body);
+  if (const HttpRoute* route = RouteOf(request)) return route->handler(request);
   if (request.method == "GET" && request.path == "/")
     return HttpReply{200, "text/plain; charset=utf-8", "heduo data service: the poem collection of 禾朵起名软件.\n"};
   return HttpReply{404, "text/plain; charset=utf-8", "not found\n"};
@@ -232,7 +309,7 @@ bool DataServer::Start() {
       {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::OnConnection), this},
       {MHD_OPTION_END, 0, nullptr},
   };
-  daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD, 0, nullptr, nullptr, &Callbacks::OnRequest, this,
+  daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &Callbacks::OnRequest, this,
                              MHD_OPTION_ARRAY, options, MHD_OPTION_END);
   if (!daemon_) {
     error_ = "libmicrohttpd did not start (check the limits)";
@@ -243,6 +320,11 @@ bool DataServer::Start() {
     std::lock_guard lock(peersMutex_);
     stopping_ = false;
   }
+  {
+    std::lock_guard lock(workMutex_);
+    workersStopping_ = false;
+  }
+  for (unsigned i = 0; i < std::max(limits_.workers, 1U); ++i) workers_.emplace_back([this] { Work(); });
   watcher_ = std::thread([this] { WatchDeadlines(); });
   return true;
 }
@@ -261,7 +343,121 @@ void DataServer::Stop() {
   }
   stopCv_.notify_all();
   if (watcher_.joinable()) watcher_.join();
+  // The workers end before the daemon: they resume its connections.
+  StopWorkers();
   if (MHD_Daemon* daemon = daemon_.exchange(nullptr)) MHD_stop_daemon(daemon);
+}
+
+std::size_t DataServer::HeavyInProgress() const {
+  std::lock_guard lock(workMutex_);
+  return heavyInProgress_;
+}
+
+std::size_t DataServer::HeavyRefused() const {
+  std::lock_guard lock(workMutex_);
+  return heavyRefused_;
+}
+
+std::optional<HttpReply> DataServer::Admit(Job job) {
+  const auto now = Clock::now();
+  std::lock_guard lock(workMutex_);
+  const auto refuse = [this](const char* why, int seconds) {
+    ++heavyRefused_;
+    return Busy(why, seconds);
+  };
+  if (workersStopping_) return refuse("the server is stopping", 1);
+  if (jobs_.size() >= std::max(limits_.heavyQueue, 1U)) return refuse("the server is busy: ask again later", 1);
+  const double rate = limits_.heavyPerSecond;
+  Share& share = shares_[job.address];
+  if (share.refilled == Clock::time_point()) share.tokens = rate;
+  else share.tokens = std::min(rate, share.tokens + rate * std::chrono::duration<double>(now - share.refilled).count());
+  share.refilled = now;
+  if (limits_.heavyPerAddress > 0 && share.inProgress >= limits_.heavyPerAddress)
+    return refuse("too many requests of this address at once: ask again later", 1);
+  if (rate > 0 && share.tokens < 1)
+    return refuse("too many requests of this address: ask again later",
+                  static_cast<int>(std::ceil((1 - share.tokens) / rate)));
+  if (rate > 0) share.tokens -= 1;
+  ++share.inProgress;
+  ++heavyInProgress_;
+  jobs_.push_back(std::move(job));
+  workCv_.notify_one();
+  return std::nullopt;
+}
+
+void DataServer::Work() {
+  // The connections' loops go first when the processors are all busy.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(workMutex_);
+      workCv_.wait(lock, [this] { return workersStopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    HttpReply reply;
+    try {
+      reply = job.route->handler(job.exchange->request);
+    } catch (...) {
+      reply = HttpReply{500, "text/plain; charset=utf-8", "internal error\n"};
+    }
+    job.exchange->reply = std::move(reply);
+    job.exchange->answered = true;
+    {
+      std::lock_guard lock(workMutex_);
+      --shares_[job.address].inProgress;
+      --heavyInProgress_;
+    }
+    MHD_resume_connection(job.connection);
+  }
+}
+
+void DataServer::StopWorkers() {
+  std::deque<Job> left;
+  {
+    std::lock_guard lock(workMutex_);
+    workersStopping_ = true;
+    left.swap(jobs_);
+    heavyInProgress_ -= left.size();
+    for (const Job& job : left) --shares_[job.address].inProgress;
+  }
+  workCv_.notify_all();
+  // What still waits is told to ask again; what runs is finished.
+  for (Job& job : left) {
+    job.exchange->reply = Busy("the server is stopping", 1);
+    job.exchange->answered = true;
+    MHD_resume_connection(job.connection);
+  }
+  for (auto& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+void DataServer::ReclaimIdle(Clock::time_point now, bool arriving) {
+  const std::size_t pressure = (static_cast<std::size_t>(limits_.maxConnections) * 3 + 3) / 4;
+  std::size_t open = 0;
+  for (const Peer* peer : peers_) open += peer->cut ? 0 : 1;
+  if (open < pressure) return;
+  // Idle too long for a server under pressure: closed.
+  const auto idleLimit = std::chrono::milliseconds(limits_.busyIdleMilliseconds);
+  for (Peer* peer : peers_)
+    if (!peer->cut && !peer->busy && peer->fd >= 0 && now - peer->since >= idleLimit) {
+      shutdown(peer->fd, SHUT_RDWR);
+      peer->cut = true;
+      --open;
+    }
+  // A connection arriving over the mark makes room: the idle connection
+  // that has waited longest goes, so that a quarter of the places stay free
+  // for whoever comes next.
+  if (!arriving || open < pressure) return;
+  Peer* oldest = nullptr;
+  for (Peer* peer : peers_)
+    if (!peer->cut && !peer->busy && peer->fd >= 0 && (!oldest || peer->since < oldest->since)) oldest = peer;
+  if (oldest && oldest != peers_.back()) {
+    shutdown(oldest->fd, SHUT_RDWR);
+    oldest->cut = true;
+  }
 }
 
 bool DataServer::IsRunning() const { return daemon_ != nullptr; }
@@ -272,14 +468,24 @@ void DataServer::WatchDeadlines() {
   const auto deadline = std::chrono::seconds(limits_.requestTimeoutSeconds);
   std::unique_lock lock(peersMutex_);
   while (!stopping_) {
-    stopCv_.wait_for(lock, std::chrono::milliseconds(250));
-    if (limits_.requestTimeoutSeconds == 0) continue;
+    stopCv_.wait_for(lock, std::chrono::milliseconds(100));
     const auto now = Clock::now();
-    for (Peer* peer : peers_)
-      if (!peer->cut && peer->fd >= 0 && now - peer->since > deadline) {
-        shutdown(peer->fd, SHUT_RDWR);
-        peer->cut = true;
-      }
+    ReclaimIdle(now, false);
+    if (limits_.requestTimeoutSeconds > 0)
+      for (Peer* peer : peers_)
+        if (!peer->cut && peer->fd >= 0 && now - peer->since > deadline) {
+          shutdown(peer->fd, SHUT_RDWR);
+          peer->cut = true;
+        }
+    // The shares of addresses that have nothing running and a full rate
+    // again are forgotten.
+    std::lock_guard work(workMutex_);
+    std::erase_if(shares_, [&](const auto& entry) {
+      const Share& share = entry.second;
+      return share.inProgress == 0 &&
+             share.tokens + limits_.heavyPerSecond * std::chrono::duration<double>(now - share.refilled).count() >=
+                 limits_.heavyPerSecond;
+    });
   }
 }
 

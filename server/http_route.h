@@ -21,15 +21,21 @@ struct HttpReply {
   int status = 200;
   std::string contentType = "text/html; charset=gbk";
   std::string body;
+  // Sent as Retry-After when above 0 (with 503: when to ask again).
+  int retryAfterSeconds = 0;
 };
 
 // A page of the service: requests whose method matches and whose path equals
-// `path` (or starts with it, for a prefix route) go to the handler.
+// `path` (or starts with it, for a prefix route) go to the handler. A heavy
+// page (one whose answer may take more than about a millisecond) is
+// answered on the server's worker threads, within each client address's
+// share of them, never on the threads that serve the connections.
 struct HttpRoute {
   std::string method;
   std::string path;
   bool prefix = false;
   std::function<HttpReply(const HttpRequest&)> handler;
+  bool heavy = false;
 };
 
 }  // namespace heduo::server

@@ -64,6 +64,16 @@ const LimitOption kLimitOptions[] = {
     {"--threads", "N", 1, 256, "event loops serving the connections", HEDUO_LIMIT_FIELD(http.threads)},
     {"--backlog", "N", 128, 65535, "connections the kernel queues before they are accepted",
      HEDUO_LIMIT_FIELD(http.backlog)},
+    {"--workers", "N", 1, 256, "threads answering the heavy pages (classics, acrostic poems)",
+     HEDUO_LIMIT_FIELD(http.workers)},
+    {"--heavy-queue", "N", 1, 100000, "heavy requests waiting for a worker, in all (more: 503)",
+     HEDUO_LIMIT_FIELD(http.heavyQueue)},
+    {"--heavy-per-address", "N", 0, 100000, "heavy requests of one client address at once (0: no limit)",
+     HEDUO_LIMIT_FIELD(http.heavyPerAddress)},
+    {"--heavy-per-second", "N", 0, 100000, "heavy requests one client address starts per second (0: no limit)",
+     HEDUO_LIMIT_FIELD(http.heavyPerSecond)},
+    {"--busy-idle-ms", "MS", 10, 3600000, "idle time-out once 3/4 of the connections are open",
+     HEDUO_LIMIT_FIELD(http.busyIdleMilliseconds)},
     {"--cache-bytes", "BYTES", 0, Number(1) << 32, "room for the replies of recent queries (0: none)",
      HEDUO_LIMIT_FIELD(cacheBytes)},
 };
@@ -173,25 +183,45 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  // The port first: a busy one ends the process before any heavy work.
   server::PoemDatabase database;
-  if (!database.Open(db)) {
-    std::cerr << "heduo-data-server: " << database.Error() << "\n";
-    return 1;
-  }
   database.SetCacheBytes(settings.cacheBytes);
   const server::ServiceHandler handler(database, *keyList);
-  std::vector<server::HttpRoute> routes = server::knowledge::KnowledgeRoutes();
-  for (auto& route : server::FortuneRoutes(db)) routes.push_back(std::move(route));
-  for (auto& route : server::ClassicsRoutes(db, path)) routes.push_back(std::move(route));
-  server::DataServer http(handler, path, std::move(routes), settings.http);
+  server::DataServer http(handler, path, {}, settings.http);
   const int bound = http.Bind(host, static_cast<int>(port));
   if (bound < 0) {
     std::cerr << "heduo-data-server: " << http.Error() << "\n";
     return 1;
   }
+  const auto signalled = [&signals] {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+      if (sigismember(&signals, s) && sigismember(&pending, s)) return true;
+    return false;
+  };
+  // The collection is checked before it is served; clients that connect
+  // meanwhile wait in the listening queue.
+  if (!database.Open(db)) {
+    std::cerr << "heduo-data-server: " << database.Error() << "\n";
+    return 1;
+  }
+  switch (database.Verify(signalled)) {
+    case server::CollectionCheck::Sound: break;
+    case server::CollectionCheck::Stopped: return 0;
+    case server::CollectionCheck::Damaged:
+      std::cerr << "heduo-data-server: " << database.Error() << "\n";
+      return 1;
+  }
+  // The indexes of the heavy pages are built in the background while the
+  // server answers; their pages say so until they are ready.
+  http.AddRoutes(server::knowledge::KnowledgeRoutes());
+  http.AddRoutes(server::FortuneRoutes(db));
+  http.AddRoutes(server::ClassicsRoutes(db, path));
   if (!http.Start()) {
     std::cerr << "heduo-data-server: " << http.Error() << "\n";
-    return 1;
+    std::_Exit(1);
   }
   std::cout << "heduo-data-server: serving " << db << " at http://" << host << ":" << bound << path << std::endl;
 
@@ -203,5 +233,7 @@ int main(int argc, char** argv) {
     if (watchPid > 0 && kill(static_cast<pid_t>(watchPid), 0) != 0 && errno == ESRCH) break;
   }
   http.Stop();
-  return 0;
+  // An index still being built is not waited for: nothing is left to write.
+  std::cout.flush();
+  std::_Exit(0);
 }

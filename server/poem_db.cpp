@@ -6,6 +6,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "net/remote_protocol.h"
+
 namespace heduo::server {
 
 const char* const kPoemSchema = R"sql(
@@ -209,6 +211,20 @@ bool BuildTitleIndex(sqlite3* db, std::string& error) {
   return ok;
 }
 
+const char* const kCountedTables[5] = {"zuo", "poem", "poem_book", "sys", "title_gram"};
+
+bool RecordTableCounts(sqlite3* db, std::string& error) {
+  std::string sql = "CREATE TABLE IF NOT EXISTS table_count (name TEXT PRIMARY KEY, rows INTEGER NOT NULL);"
+                    "DELETE FROM table_count;";
+  for (const char* table : kCountedTables)
+    sql += std::string("INSERT INTO table_count (name, rows) SELECT '") + table + "', count(*) FROM " + table + ";";
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return false;
+}
+
 std::vector<std::string> PoemDatabase::StatementsOf(const ServiceQuery& q, bool poetTitleIndex) {
   if (q.condition != Condition::TitleContains) return {SqlFor(q, poetTitleIndex)};
   return {kGramCount, kGramPoems, SqlFor(q), EveryPoemSql(q)};
@@ -286,6 +302,78 @@ bool PoemDatabase::Open(const std::filesystem::path& file) {
       }
   Release(c.release());
   return true;
+}
+
+CollectionCheck PoemDatabase::Verify(const std::function<bool()>& stop) {
+  Connection* c = Acquire();
+  if (!c) {
+    error_ = "cannot open " + file_.string();
+    return CollectionCheck::Damaged;
+  }
+  struct Progress {
+    const std::function<bool()>* stop;
+    bool stopped = false;
+  } progress{&stop};
+  sqlite3_progress_handler(
+      c->db, 100000,
+      [](void* p) {
+        auto& state = *static_cast<Progress*>(p);
+        state.stopped = state.stopped || (*state.stop && (*state.stop)());
+        return state.stopped ? 1 : 0;
+      },
+      &progress);
+  const std::string damaged = file_.string() + " is damaged (";
+  const std::string rebuild = "): build it again (./scripts/build-poems --force)";
+  CollectionCheck verdict = CollectionCheck::Sound;
+  std::string found;
+  sqlite3_stmt* st = nullptr;
+  // The quick check answers "ok", or one row for each fault it finds.
+  int rc = sqlite3_prepare_v2(c->db, "PRAGMA quick_check(3)", -1, &st, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const std::string line = text ? text : "";
+    if (line != "ok") found += (found.empty() ? "" : "; ") + line;
+    rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_DONE && found.empty()) found = sqlite3_errmsg(c->db);
+  sqlite3_finalize(st);
+  if (progress.stopped) verdict = CollectionCheck::Stopped;
+  else if (!found.empty()) {
+    verdict = CollectionCheck::Damaged;
+    error_ = damaged + "SQLite's check: " + found + rebuild;
+  }
+  // The rows the import tool counted, when it did.
+  if (verdict == CollectionCheck::Sound &&
+      sqlite3_prepare_v2(c->db, "SELECT name, rows FROM table_count", -1, &st, nullptr) == SQLITE_OK) {
+    while (verdict == CollectionCheck::Sound && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const long long expected = sqlite3_column_int64(st, 1);
+      const std::string table = name ? name : "";
+      if (std::find_if(std::begin(kCountedTables), std::end(kCountedTables),
+                       [&](const char* t) { return table == t; }) == std::end(kCountedTables))
+        continue;
+      sqlite3_stmt* count = nullptr;
+      long long rows = -1;
+      if (sqlite3_prepare_v2(c->db, ("SELECT count(*) FROM " + table).c_str(), -1, &count, nullptr) == SQLITE_OK &&
+          sqlite3_step(count) == SQLITE_ROW)
+        rows = sqlite3_column_int64(count, 0);
+      sqlite3_finalize(count);
+      if (progress.stopped) verdict = CollectionCheck::Stopped;
+      else if (rows != expected) {
+        verdict = CollectionCheck::Damaged;
+        error_ = damaged + "table " + table + " holds " + (rows < 0 ? std::string("unreadable rows") : std::to_string(rows) + " rows") +
+                 ", the import tool wrote " + std::to_string(expected) + rebuild;
+      }
+    }
+    if (verdict == CollectionCheck::Sound && rc != SQLITE_DONE) {
+      verdict = progress.stopped ? CollectionCheck::Stopped : CollectionCheck::Damaged;
+      error_ = damaged + "its row counts cannot be read: " + sqlite3_errmsg(c->db) + rebuild;
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_progress_handler(c->db, 0, nullptr, nullptr);
+  Release(c);
+  return verdict;
 }
 
 PoemDatabase::Connection* PoemDatabase::Acquire() {
@@ -370,52 +458,31 @@ bool PoemDatabase::RunTitle(Connection& c, const ServiceQuery& q, std::vector<st
   return true;
 }
 
-void PoemDatabase::SetCacheBytes(std::size_t bytes) {
-  std::lock_guard lock(cacheMutex_);
-  cacheLimit_ = bytes;
-  while (cacheBytes_ > cacheLimit_) {
-    cacheBytes_ -= cache_.back().bytes;
-    cacheIndex_.erase(cache_.back().key);
-    cache_.pop_back();
+void PoemDatabase::SetCacheBytes(std::size_t bytes) { cache_.SetLimit(bytes); }
+
+std::size_t PoemDatabase::CachedBytes() const { return cache_.Bytes(); }
+
+bool PoemDatabase::Reply(const ServiceQuery& q, std::string& gbkReply) {
+  gbkReply.clear();
+  const std::string key = std::string(TableName(q.table)) + '\x1f' + q.column + '\x1f' +
+                          std::to_string(static_cast<int>(q.condition)) + '\x1f' + std::to_string(q.a) + '\x1f' +
+                          std::to_string(q.b) + '\x1f' + q.text;
+  if (cache_.Find(key, gbkReply)) return true;
+  std::vector<std::string> values;
+  if (!Run(q, values)) return false;
+  std::size_t size = 0;
+  for (const auto& v : values) size += net::ReplySeparator().size() + v.size();
+  gbkReply.reserve(size);
+  for (const auto& v : values) {
+    gbkReply += net::ReplySeparator();
+    gbkReply += gbk::Lit(v);
   }
-}
-
-std::size_t PoemDatabase::CachedBytes() const {
-  std::lock_guard lock(cacheMutex_);
-  return cacheBytes_;
-}
-
-bool PoemDatabase::Cached(const std::string& key, std::vector<std::string>& values) {
-  std::lock_guard lock(cacheMutex_);
-  const auto found = cacheIndex_.find(key);
-  if (found == cacheIndex_.end()) return false;
-  cache_.splice(cache_.begin(), cache_, found->second);
-  values = found->second->values;
+  cache_.Keep(key, gbkReply);
   return true;
-}
-
-void PoemDatabase::Keep(const std::string& key, const std::vector<std::string>& values) {
-  std::size_t bytes = key.size() + 64;
-  for (const auto& v : values) bytes += v.size() + sizeof(std::string);
-  std::lock_guard lock(cacheMutex_);
-  // One reply never takes more than an eighth of the room.
-  if (bytes > cacheLimit_ / 8 || cacheIndex_.count(key)) return;
-  while (cacheBytes_ + bytes > cacheLimit_) {
-    cacheBytes_ -= cache_.back().bytes;
-    cacheIndex_.erase(cache_.back().key);
-    cache_.pop_back();
-  }
-  cache_.push_front(CacheEntry{key, values, bytes});
-  cacheIndex_.emplace(key, cache_.begin());
-  cacheBytes_ += bytes;
 }
 
 bool PoemDatabase::Run(const ServiceQuery& q, std::vector<std::string>& values) {
   values.clear();
-  const std::string key = std::string(TableName(q.table)) + '\x1f' + q.column + '\x1f' +
-                          std::to_string(static_cast<int>(q.condition)) + '\x1f' + std::to_string(q.a) + '\x1f' +
-                          std::to_string(q.b) + '\x1f' + q.text;
-  if (Cached(key, values)) return true;
   Connection* c = Acquire();
   if (!c) return false;
   bool ok = false;
@@ -441,7 +508,6 @@ bool PoemDatabase::Run(const ServiceQuery& q, std::vector<std::string>& values) 
   }
   if (!ok) values.clear();
   Release(c);
-  if (ok) Keep(key, values);
   return ok;
 }
 

@@ -6,14 +6,14 @@
 #pragma once
 
 #include <filesystem>
-#include <list>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "server/reply_cache.h"
 #include "server/statement_parser.h"
 
 struct sqlite3;
@@ -77,6 +77,16 @@ bool DecodePoemList(const void* bytes, std::size_t size, std::vector<long long>&
 // runs it once the poems are in. False with `error` set when SQLite fails.
 bool BuildTitleIndex(sqlite3* db, std::string& error);
 
+// The tables whose rows the import tool counts into table_count (name,
+// rows) when the collection is complete, for the server's check at start.
+extern const char* const kCountedTables[5];
+// Writes table_count (made when missing). False with `error` set when
+// SQLite fails.
+bool RecordTableCounts(sqlite3* db, std::string& error);
+
+// What the check of a collection at the server's start found.
+enum class CollectionCheck { Sound, Damaged, Stopped };
+
 class PoemDatabase {
  public:
   PoemDatabase();
@@ -90,13 +100,24 @@ class PoemDatabase {
   bool Open(const std::filesystem::path& file);
   const std::string& Error() const { return error_; }
 
+  // Checks the open collection through: SQLite's quick check (every page
+  // of every table and index readable and consistent; about a second for
+  // the whole collection) and, when the import tool recorded them, the
+  // number of rows of each counted table. Damaged with Error() naming the
+  // file and what is wrong; Stopped when `stop` (asked now and then)
+  // answered true first.
+  CollectionCheck Verify(const std::function<bool()>& stop = {});
+
   // The values of the query's column for every matching record, in record
   // order, as UTF-8 texts; false when the database failed.
   bool Run(const ServiceQuery& query, std::vector<std::string>& values);
 
-  // The collection never changes while it is served, so the values of
-  // recent queries are kept, up to about this many bytes in all (0, until
-  // set: none are kept). The least recently asked go first.
+  // The reply of the data service for the query: each value preceded by
+  // the reply separator, in GBK, as sent. False when the database failed.
+  // The collection never changes while it is served, so the replies of
+  // recent queries are kept, within the room SetCacheBytes gives (0, until
+  // set: none are kept; see ReplyCache for what is counted).
+  bool Reply(const ServiceQuery& query, std::string& gbkReply);
   void SetCacheBytes(std::size_t bytes);
   std::size_t CachedBytes() const;
 
@@ -114,18 +135,7 @@ class PoemDatabase {
   void Release(Connection* c);
   bool RunTitle(Connection& c, const ServiceQuery& q, std::vector<std::string>& values);
 
-  bool Cached(const std::string& key, std::vector<std::string>& values);
-  void Keep(const std::string& key, const std::vector<std::string>& values);
-
-  struct CacheEntry {
-    std::string key;
-    std::vector<std::string> values;
-    std::size_t bytes = 0;
-  };
-  mutable std::mutex cacheMutex_;
-  std::size_t cacheLimit_ = 0, cacheBytes_ = 0;
-  std::list<CacheEntry> cache_;  // most recently asked first
-  std::unordered_map<std::string, std::list<CacheEntry>::iterator> cacheIndex_;
+  ReplyCache cache_;
 
   std::filesystem::path file_;
   std::mutex mutex_;

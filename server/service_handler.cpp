@@ -24,24 +24,23 @@ std::string LocalTimeText() {
                                   local.tm_min, local.tm_sec);
 }
 
-std::string ServiceHandler::Handle(std::string_view body) const {
+HttpReply ServiceHandler::Answer(std::string_view body) const {
+  HttpReply reply{200, "text/html; charset=gbk", {}};
   const auto action = net::UnscrambleField(FormField(body, "AC"), keys_);
-  if (!action) return {};
-  if (*action == "3") return clock_();
-  if (*action != "2") return {};
-  const auto statement = net::UnscrambleField(FormField(body, "SQL"), keys_);
-  if (!statement) return {};
-  const auto bare = net::StripTimeStampPrefix(*statement);
-  if (!bare) return {};
-  const auto query = ParseStatement(*bare);
-  if (!query) return {};
-  std::vector<std::string> values;
-  if (!db_.Run(*query, values)) return {};
-  std::string reply;
-  for (const auto& v : values) {
-    reply += net::ReplySeparator();
-    reply += gbk::Lit(v);
+  if (!action) return reply;
+  if (*action == "3") {
+    reply.body = clock_();
+    return reply;
   }
+  if (*action != "2") return reply;
+  const auto statement = net::UnscrambleField(FormField(body, "SQL"), keys_);
+  if (!statement) return reply;
+  const auto bare = net::StripTimeStampPrefix(*statement);
+  if (!bare) return reply;
+  const auto query = ParseStatement(*bare);
+  if (!query) return reply;
+  if (!db_.Reply(*query, reply.body))
+    return HttpReply{500, "text/plain; charset=utf-8", "the poem collection could not be read\n"};
   return reply;
 }
 

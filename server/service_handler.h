@@ -2,7 +2,8 @@
 // with the shared key list, answered in GBK. Action "3" answers the server's
 // time; action "2" answers the values of one statement, each preceded by
 // "々☆". Anything else, and any statement the parser refuses, gets an empty
-// reply.
+// reply; a statement the collection fails to answer gets a 500, never an
+// empty reply (which would read as "no such records").
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "net/remote_protocol.h"
+#include "server/http_route.h"
 #include "server/poem_db.h"
 
 namespace heduo::server {
@@ -26,8 +28,11 @@ class ServiceHandler {
   ServiceHandler(PoemDatabase& db, net::KeyList keys, std::function<std::string()> clock = LocalTimeText)
       : db_(db), keys_(keys), clock_(std::move(clock)) {}
 
-  // The reply body (GBK bytes) for a request body.
-  std::string Handle(std::string_view body) const;
+  // The reply for a request body: 200 with the GBK bytes, or 500 when the
+  // collection failed.
+  HttpReply Answer(std::string_view body) const;
+  // The reply body alone (empty after a failure too).
+  std::string Handle(std::string_view body) const { return Answer(body).body; }
 
  private:
   PoemDatabase& db_;

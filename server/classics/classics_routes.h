@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,12 @@ namespace heduo::server {
 // The page's path for the service's path.
 std::string ClassicsPath(std::string_view servicePath);
 
-// The page (POST, and GET with the form in the query). Its index is built
-// from the collection on a thread of its own from the moment the routes are
-// made; a request that comes before it is ready waits for it (at most 30 s,
-// then it is told to try again).
-std::vector<HttpRoute> ClassicsRoutes(const std::filesystem::path& collection, std::string_view servicePath);
+// The page (POST, and GET with the form in the query), a heavy route. Its
+// index is built from the collection on a thread of its own from the moment
+// the routes are made; a request that comes before it is ready is answered
+// 503 with Retry-After and the sentence saying so (an ERR answer).
+// `ready`, when given, becomes ready once the index is built (or has failed).
+std::vector<HttpRoute> ClassicsRoutes(const std::filesystem::path& collection, std::string_view servicePath,
+                                      std::shared_future<void>* ready = nullptr);
 
 }  // namespace heduo::server

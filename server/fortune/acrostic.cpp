@@ -316,4 +316,9 @@ GbkText AcrosticPage(std::string_view body, const VerseIndex* index) {
   return Page(L("藏头诗"), page);
 }
 
+GbkText AcrosticPreparingPage() {
+  return Page(L("藏头诗"), L("<h1>藏头诗</h1>\n<ul class=\"poem\">\n") + Tip(AcrosticTexts().Field("text", "preparing")) +
+                              "</ul>\n");
+}
+
 }  // namespace heduo::server::fortune

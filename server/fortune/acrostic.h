@@ -42,4 +42,7 @@ Rhyme RhymeOf(std::string_view gbkChar);
 // cannot be read) every item says so.
 GbkText AcrosticPage(std::string_view form, const VerseIndex* index);
 
+// The page while the line index is still being built: one tip saying so.
+GbkText AcrosticPreparingPage();
+
 }  // namespace heduo::server::fortune

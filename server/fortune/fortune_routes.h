@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "server/http_route.h"
@@ -20,7 +21,9 @@ namespace heduo::server {
 
 // The routes of the fortune pages. The acrostic poems read the collection
 // file: its line index is built on a thread of its own from the moment the
-// routes are made, and a request that comes before it is ready waits for it.
-std::vector<HttpRoute> FortuneRoutes(const std::filesystem::path& collection);
+// routes are made, and a request that comes before it is ready is answered
+// 503 with Retry-After and a page saying so. Their route is heavy.
+// `ready`, when given, becomes ready once the index is built (or has failed).
+std::vector<HttpRoute> FortuneRoutes(const std::filesystem::path& collection, std::shared_future<void>* ready = nullptr);
 
 }  // namespace heduo::server

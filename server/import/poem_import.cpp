@@ -407,6 +407,10 @@ int main(int argc, char** argv) {
     std::cerr << "heduo-poem-import: the title index: " << indexError << "\n";
     ok = false;
   }
+  if (ok && !heduo::server::RecordTableCounts(db, indexError)) {
+    std::cerr << "heduo-poem-import: the row counts: " << indexError << "\n";
+    ok = false;
+  }
   ok = ok && Exec(db, "COMMIT; ANALYZE");
   sqlite3_close(db);
   if (!ok || stats.poems == 0) {

@@ -10,6 +10,7 @@
 #include "server/knowledge/program_tables.h"
 #include "server/knowledge/surname_pages.h"
 #include "server/knowledge/written_texts.h"
+#include "server/reply_cache.h"
 #include "services/knowledge.h"
 
 namespace heduo::server::knowledge {
@@ -195,7 +196,20 @@ std::vector<std::string> KnowledgeSite::Paths() const {
 
 std::vector<HttpRoute> KnowledgeRoutes(std::shared_ptr<const KnowledgeSite> site) {
   if (!site) site = std::make_shared<const KnowledgeSite>();
-  auto handler = [site](const HttpRequest& request) { return site->Reply(request.path); };
+  // Every page is made once a day at most (the calendar pages name the
+  // day): the finished bytes are kept, within a room that holds the whole
+  // site, and only the paths the site has (a 404 is made each time).
+  auto made = std::make_shared<ReplyCache>(kKnowledgeCacheBytes);
+  auto handler = [site, made](const HttpRequest& request) {
+    const calendar::DateTime now = site->Now();
+    const std::string key = std::to_string(now.year) + "-" + std::to_string(now.month) + "-" +
+                            std::to_string(now.day) + " " + request.path;
+    HttpReply reply;
+    if (made->Find(key, reply.body)) return reply;
+    reply = site->Reply(request.path);
+    if (reply.status == 200) made->Keep(key, reply.body);
+    return reply;
+  };
   return {HttpRoute{"GET", "/", false, handler}, HttpRoute{"GET", "/P20090828/", true, handler}};
 }
 

@@ -40,6 +40,9 @@ class KnowledgeSite {
   // page), in a stable order.
   std::vector<std::string> Paths() const;
 
+  // The moment the calendar pages are made for now.
+  calendar::DateTime Now() const { return now_(); }
+
  private:
   bool HasArticle(int n) const;
   std::string ArticlePage(int n) const;
@@ -49,7 +52,11 @@ class KnowledgeSite {
   const WrittenLibrary* library_;
 };
 
+// The room for the site's pages kept as made (the whole site is some 2 MB).
+inline constexpr std::size_t kKnowledgeCacheBytes = std::size_t{24} << 20;
+
 // The site's routes for DataServer: "/" and everything below "/P20090828/".
+// Each page is made once a day and then answered from its bytes.
 std::vector<HttpRoute> KnowledgeRoutes(std::shared_ptr<const KnowledgeSite> site = nullptr);
 
 }  // namespace heduo::server::knowledge

@@ -80,7 +80,7 @@ int RunClassics(const Context& ctx, const std::vector<std::string>& args) {
   }
   for (const services::ClassicName& name : answer.names) {
     const auto row = services::ClassicRow(name);
-    for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << gbk::ToUtf8(row[c]);
+    for (std::size_t c = 0; c < row.size(); ++c) ctx.out << (c ? "\t" : "") << Printable(gbk::ToUtf8(row[c]));
     ctx.out << "\n";
   }
   return kOk;

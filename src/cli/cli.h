@@ -52,6 +52,10 @@ std::string Quote(std::string_view input);
 // A text for the terminal (a message holding a path or an address): the
 // same characters escaped as by Quote, nothing cut.
 std::string Printable(std::string_view text);
+// Text that comes from elsewhere (a service's reply, a web page, a
+// configuration file) for the terminal: escaped as by Printable, but line
+// breaks and tabs stay (a "\r\n" becomes "\n").
+std::string ForeignText(std::string_view utf8);
 
 // A person's UTF-8 text as GBK, or nullopt after reporting the problem.
 std::optional<GbkText> ToGbk(const Context& ctx, std::string_view utf8, std::string_view what);

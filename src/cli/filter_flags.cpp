@@ -2,6 +2,7 @@
 // characters to avoid.
 #include "cli/filter_flags.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "store/avoid_list.h"
@@ -31,7 +32,15 @@ bool TakeFilterFlag(std::string_view arg, FilterFlags& flags) {
 
 generate::NameFilters MakeFilters(const Context& ctx, const FilterFlags& flags) {
   generate::NameFilterSettings settings = flags.settings;
-  if (flags.ownList) settings.avoidChars = store::ReadAvoidList(ctx.dataFolder);
+  if (flags.ownList) {
+    std::string problem;
+    settings.avoidChars = store::ReadAvoidList(ctx.dataFolder, &problem);
+    if (!problem.empty()) {
+      ctx.err << "heduo-cli: " << problem << "\n";
+      ctx.out.flush();
+      std::exit(kFailure);
+    }
+  }
   return generate::NameFilters(std::move(settings));
 }
 
@@ -39,7 +48,13 @@ namespace {
 
 int RunAvoid(const Context& ctx, const std::vector<std::string>& args) {
   if (args.empty()) {
-    ctx.out << gbk::ToUtf8(generate::DistinctChineseChars(store::ReadAvoidList(ctx.dataFolder))) << "\n";
+    std::string problem;
+    const GbkText chars = store::ReadAvoidList(ctx.dataFolder, &problem);
+    if (!problem.empty()) {
+      ctx.err << "heduo-cli: " << problem << "\n";
+      return kFailure;
+    }
+    ctx.out << gbk::ToUtf8(generate::DistinctChineseChars(chars)) << "\n";
     return kOk;
   }
   const bool clear = args.size() == 1 && args[0] == "--clear";
@@ -49,7 +64,10 @@ int RunAvoid(const Context& ctx, const std::vector<std::string>& args) {
   const GbkText chars = generate::DistinctChineseChars(*text);
   if (!text->empty() && chars.empty()) return ctx.BadInput("the text holds no Chinese character");
   if (!store::WriteAvoidList(ctx.dataFolder, chars)) {
-    ctx.err << "heduo-cli: cannot write " << store::AvoidListPath(ctx.dataFolder).string() << "\n";
+    std::string problem;
+    store::ReadAvoidList(ctx.dataFolder, &problem);
+    ctx.err << "heduo-cli: cannot write " << store::AvoidListPath(ctx.dataFolder).string()
+            << (problem.empty() ? "" : ": " + problem) << "\n";
     return kFailure;
   }
   ctx.out << gbk::ToUtf8(chars) << "\n";

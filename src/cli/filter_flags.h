@@ -33,6 +33,9 @@ struct FilterFlags {
 bool TakeFilterFlag(std::string_view arg, FilterFlags& flags);
 
 // The filters the flags ask for (the own list read from the data folder).
+// An own list asked for that cannot be read (a file over the limit) is said
+// on stderr and ends the command with status 1: it is never left out
+// silently.
 generate::NameFilters MakeFilters(const Context& ctx, const FilterFlags& flags);
 
 }  // namespace heduo::cli

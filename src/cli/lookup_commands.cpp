@@ -28,12 +28,7 @@ namespace {
 using services::LookupSettings;
 
 // A page's text as a terminal shows it: UTF-8, lines ended by "\n".
-std::string Shown(std::string_view gbkText) {
-  std::string out = gbk::ToUtf8(gbkText);
-  std::string::size_type at = 0;
-  while ((at = out.find("\r\n", at)) != std::string::npos) out.erase(at, 1);
-  return out;
-}
+std::string Shown(std::string_view gbkText) { return ForeignText(gbk::ToUtf8(gbkText)); }
 
 // Prints each non-empty text on lines of its own.
 void Print(const Context& ctx, std::initializer_list<std::string_view> texts) {
@@ -45,6 +40,18 @@ void Print(const Context& ctx, std::initializer_list<std::string_view> texts) {
 }
 
 std::string ConfigPath(const Context& ctx) { return app::ConfigFilePath(ctx.dataFolder).string(); }
+
+// Why an address is refused before anything is sent, or nothing when it
+// can be asked (the client's own reasons, with the scheme said the way the
+// person can act on it).
+std::string RefusedAddress(const std::string& url) {
+  const net::UrlScheme scheme = net::SchemeOf(url);
+  if (scheme == net::UrlScheme::Other)
+    return "the address " + Printable(url) + " is not an http(s) address (不是 http 或 https 网址)";
+  std::string why;
+  if (!net::SplitUrl(url, &why)) return "the address " + Printable(url) + " is refused: " + why + " (网址无效)";
+  return {};
+}
 
 // Sends the request and prints what the page would show. Without a host the
 // page's fixed parts and the notice are printed, as the page shows them.
@@ -58,15 +65,20 @@ int Lookup(const Context& ctx, const LookupSettings& settings, const std::option
     ctx.err << "heduo-cli: this tool's service has no host in [lookups] of " << ConfigPath(ctx) << "\n";
     return kFailure;
   }
+  if (const std::string refused = RefusedAddress(request->url); !refused.empty()) {
+    print(parse(GbkText()));
+    ctx.err << "heduo-cli: " << refused << "\n";
+    return kFailure;
+  }
   const GbkText page = services::PostForm(*request, settings.timeoutSeconds);
   print(parse(page));
   if (page.empty()) {
-    ctx.err << "heduo-cli: the service at " << request->url << " does not answer\n";
+    ctx.err << "heduo-cli: the service at " << Printable(request->url) << " does not answer\n";
     return kFailure;
   }
   if (page == net::TimeoutMessage()) {
-    ctx.err << "heduo-cli: the service at " << request->url << " did not answer within " << settings.timeoutSeconds
-            << " s\n";
+    ctx.err << "heduo-cli: the service at " << Printable(request->url) << " did not answer within "
+            << settings.timeoutSeconds << " s\n";
     return kFailure;
   }
   return kOk;
@@ -318,18 +330,25 @@ int RunKnowledge(const Context& ctx, const std::vector<std::string>& args) {
   net::FetchRequest request;
   request.url = services::SiteAddress(host, services::KnowledgePagePath(*n));
   request.timeoutSeconds = 30;
+  if (const std::string refused = RefusedAddress(net::NormalizeUrl(request.url)); !refused.empty()) {
+    ctx.err << "heduo-cli: " << refused << "\n";
+    return kFailure;
+  }
   const net::FetchResponse response = net::WebFetch(request);
   const std::string status = StatusLine(response.headers);
   const std::size_t blank = status.find(' ');
-  if (response.timedOut || blank == std::string::npos || status.compare(blank + 1, 1, "2") != 0) {
-    ctx.err << "heduo-cli: cannot open " << request.url << " ("
+  if (response.timedOut || blank == std::string::npos || status.compare(blank + 1, 1, "2") != 0 ||
+      !response.complete) {
+    ctx.err << "heduo-cli: cannot open " << Printable(request.url) << " ("
             << (response.timedOut ? "no answer within 30 s"
                 : status.empty()  ? "no answer"
-                                  : "the site answered " + status)
+                : !response.complete && status.compare(blank + 1, 1, "2") == 0
+                    ? "the page was cut off: " + Printable(response.error) + "; 网页没有传完"
+                    : "the site answered " + status)
             << ")\n";
     return kFailure;
   }
-  ctx.out << services::PageText(services::PageHtml(response.headers, response.body));
+  ctx.out << ForeignText(services::PageText(services::PageHtml(response.headers, response.body)));
   return kOk;
 }
 

@@ -21,7 +21,9 @@ bool Obeyed(char32_t cp) {
 
 // Appends text[i...] one character at a time, escaped; stops after `limit`
 // characters and answers where it stopped.
-std::size_t AppendEscaped(std::string& out, std::string_view text, bool quoted, std::size_t limit) {
+// With `lines`, line breaks and tabs stay as they are ("\r\n" becomes "\n").
+std::size_t AppendEscaped(std::string& out, std::string_view text, bool quoted, std::size_t limit,
+                          bool lines = false) {
   std::size_t i = 0;
   for (std::size_t shown = 0; i < text.size() && shown < limit; ++shown) {
     char32_t cp = 0;
@@ -33,7 +35,11 @@ std::size_t AppendEscaped(std::string& out, std::string_view text, bool quoted, 
       ++i;
       continue;
     }
-    if (cp == '\n') {
+    if (lines && (cp == '\n' || cp == '\t')) {
+      out += static_cast<char>(cp);
+    } else if (lines && cp == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      // the line break follows
+    } else if (cp == '\n') {
       out += "\\n";
     } else if (cp == '\r') {
       out += "\\r";
@@ -68,6 +74,12 @@ std::string Quote(std::string_view input) {
 std::string Printable(std::string_view text) {
   std::string out;
   AppendEscaped(out, text, false, std::string_view::npos);
+  return out;
+}
+
+std::string ForeignText(std::string_view utf8) {
+  std::string out;
+  AppendEscaped(out, utf8, false, std::string_view::npos, true);
   return out;
 }
 

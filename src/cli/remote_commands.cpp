@@ -18,7 +18,8 @@
 namespace heduo::cli {
 namespace {
 
-std::string U8(std::string_view gbkText) { return gbk::ToUtf8(gbkText); }
+// A value of the service's reply for the terminal (control characters escaped).
+std::string U8(std::string_view gbkText) { return ForeignText(gbk::ToUtf8(gbkText)); }
 
 net::RemoteDataService Service(const Context& ctx) {
   const app::ConfigFile config(app::ConfigFilePath(ctx.dataFolder));

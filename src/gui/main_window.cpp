@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <algorithm>
+#include "store/avoid_list.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -155,6 +156,12 @@ MainWindow::MainWindow(WindowEnv env, QWidget* parent)
   }
   panel_->setDateTexts(dates);
   checkDates(false);
+  // A settings file that cannot be used (over its limit, unreadable) is
+  // neither read nor overwritten; the line under the window says so.
+  std::string avoidProblem;
+  store::ReadAvoidList(env_.dataFolder, &avoidProblem);
+  const std::string settingsProblem = settings_.Problem().empty() ? avoidProblem : settings_.Problem();
+  if (!settingsProblem.empty()) setProblem(ProblemSource::Settings, QString::fromStdString(settingsProblem));
 
   // The start shows the introduction page; like every page change this
   // lists the stored favourites (none while the store is still closed).

@@ -159,7 +159,7 @@ class MainWindow : public QMainWindow {
     std::function<QAbstractItemView*()> nameList{};  // its list of names, for the name commands
     std::function<QAbstractItemView*()> listed{};    // the list the status line counts
   };
-  enum class ProblemSource { Dates, Options };
+  enum class ProblemSource { Dates, Options, Settings };
 
   std::vector<PageSpec> pageTable();
   void buildToolbar();

@@ -10,6 +10,7 @@ namespace {
 struct Fetched {
   bool ok = false;
   bool timedOut = false;
+  bool cutOff = false;  // a page shorter than it said
   std::string html;  // UTF-8
   std::string status;
 };
@@ -40,7 +41,8 @@ Fetched fetch(const std::string& url, int timeoutSeconds, const std::atomic<bool
   f.status = finalStatusLine(response.headers);
   const std::size_t blank = f.status.find(' ');
   const bool success = blank != std::string::npos && f.status.compare(blank + 1, 1, "2") == 0;
-  if (!f.timedOut && success) {
+  f.cutOff = success && !response.complete;
+  if (!f.timedOut && success && response.complete) {
     f.ok = true;
     f.html = services::PageHtml(response.headers, response.body);
   }
@@ -83,6 +85,8 @@ void WebPageBox::openAddress(const QUrl& url) {
           setHtml(QString::fromUtf8(f.html));
         } else if (f.timedOut) {
           setPlainText("打开网页超时：" + url.toDisplayString());
+        } else if (f.cutOff) {
+          setPlainText("网页没有传完（连接中途断开）：" + url.toDisplayString());
         } else {
           setPlainText("无法打开网页 " + url.toDisplayString() +
                        (f.status.empty() ? QString("（网站没有答复）")

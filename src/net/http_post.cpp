@@ -51,6 +51,7 @@ void PendingRequest::Stop() {
 
 void PendingRequest::Finish(HttpResponse response) {
   succeeded_ = response.Complete();
+  status_ = response.status;
   if (succeeded_) {
     response.headers.resize(std::min(response.headers.size(), kHeaderBufferBytes));
     headers_ = std::move(response.headers);
@@ -98,13 +99,17 @@ bool AwaitRequest(PendingRequest& request, std::chrono::milliseconds timeout, Re
 }
 
 std::string PostToService(const std::string& url, const std::string& body, int timeoutSeconds, RequestWait* wait,
-                          std::size_t maxReplyBytes, std::string* error) {
+                          std::size_t maxReplyBytes, std::string* error, bool anyStatus) {
   const int seconds = timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeoutSeconds;
   auto request = StartPost(url, body, seconds, maxReplyBytes);
   BlockingWait blocking;
   const bool inTime = AwaitRequest(*request, std::chrono::seconds(seconds), wait ? *wait : blocking);
   if (error) *error = inTime ? request->Error() : "timed out";
   if (!inTime || !request->Succeeded()) return {};
+  if (!anyStatus && (request->Status() < 200 || request->Status() > 299)) {
+    if (error) *error = "the service answered " + request->Headers().substr(0, request->Headers().find("\r\n"));
+    return {};
+  }
   const std::string& bytes = request->Body();
   return bytes.substr(0, bytes.find('\0'));
 }

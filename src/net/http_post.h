@@ -43,6 +43,7 @@ class PendingRequest {
   // raw response headers (at most 1024 bytes), the body bytes, and what
   // went wrong (empty after success).
   bool Succeeded() const { return succeeded_; }
+  int Status() const { return status_; }  // 0 when no response came
   const std::string& Headers() const { return headers_; }
   const std::string& Body() const { return body_; }
   const std::string& Error() const { return error_; }
@@ -61,6 +62,7 @@ class PendingRequest {
   std::atomic<bool> stop_{false};
   std::thread worker_;
   bool succeeded_ = false;
+  int status_ = 0;
   std::string headers_, body_, error_;
 };
 
@@ -102,10 +104,11 @@ bool AwaitRequest(PendingRequest& request, std::chrono::milliseconds timeout, Re
 
 // POSTs the body and answers the response body up to its first zero byte;
 // empty on any failure or time-out (timeoutSeconds <= 0 means the default),
-// with what went wrong in *error when given (emptied after success).
-// `wait` nullptr means a BlockingWait.
+// and for a status other than 2xx unless `anyStatus` (a page whose answers
+// say what went wrong themselves), with what went wrong in *error when
+// given (emptied after success). `wait` nullptr means a BlockingWait.
 std::string PostToService(const std::string& url, const std::string& body, int timeoutSeconds = 0,
                           RequestWait* wait = nullptr, std::size_t maxReplyBytes = kDefaultMaxReplyBytes,
-                          std::string* error = nullptr);
+                          std::string* error = nullptr, bool anyStatus = false);
 
 }  // namespace heduo::net

@@ -239,6 +239,7 @@ FetchResponse WebFetch(const FetchRequest& request) {
   const bool answered =
       reply.outcome == HttpOutcome::Complete || (reply.outcome == HttpOutcome::Failed && !reply.headers.empty());
   if (!answered) return response;
+  response.complete = reply.outcome == HttpOutcome::Complete;
   response.body = DecodeBody(reply.body, request.decoding);
   response.headers = std::move(reply.headers);
   response.cookies = GatherCookies(response.headers);

@@ -43,6 +43,9 @@ struct FetchResponse {
   std::string headers;   // raw headers of the final response (status line first, CR LF separated)
   std::string cookies;   // "name=value;" for each Set-Cookie line of those headers
   bool timedOut = false;
+  // The whole reply arrived (as long as its Content-Length or chunks said);
+  // false after any failure, also one that kept what arrived before it.
+  bool complete = false;
   std::string error;     // why the answer is empty or cut short (English); empty after success
 };
 

@@ -184,7 +184,8 @@ std::string ClassicsUrl(const net::ServiceSettings& settings) {
 ClassicsAnswer SearchClassics(const net::ServiceSettings& settings, const ClassicsQuery& query,
                               net::RequestWait* wait) {
   const std::string reply =
-      net::PostToService(ClassicsUrl(settings), ClassicsQueryForm(query), settings.timeoutSeconds, wait);
+      net::PostToService(ClassicsUrl(settings), ClassicsQueryForm(query), settings.timeoutSeconds, wait,
+                         net::kDefaultMaxReplyBytes, nullptr, true);  // a 503 says why in its ERR line
   if (reply.empty()) {
     ClassicsAnswer a;
     a.problem = L("起名服务没有回答（") + GbkText(ClassicsUrl(settings)) + L("）");

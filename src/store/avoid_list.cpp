@@ -9,8 +9,11 @@ std::filesystem::path AvoidListPath(const std::filesystem::path& dataFolder) {
   return DataSubfolder(dataFolder) / "avoid.ini";
 }
 
-GbkText ReadAvoidList(const std::filesystem::path& dataFolder) {
-  return SettingsFile(AvoidListPath(dataFolder)).Read("avoid", "chars");
+GbkText ReadAvoidList(const std::filesystem::path& dataFolder, std::string* problem) {
+  const SettingsFile file(AvoidListPath(dataFolder));
+  GbkText chars = file.Read("avoid", "chars");
+  if (problem) *problem = file.Problem();
+  return chars;
 }
 
 bool WriteAvoidList(const std::filesystem::path& dataFolder, std::string_view chars) {

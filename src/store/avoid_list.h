@@ -18,8 +18,10 @@ namespace heduo::store {
 
 std::filesystem::path AvoidListPath(const std::filesystem::path& dataFolder);
 
-// The value as written (GBK); empty when the file or the key is missing.
-GbkText ReadAvoidList(const std::filesystem::path& dataFolder);
+// The value as written (GBK); empty when the file or the key is missing,
+// and when the file cannot be used (too large, unreadable): then *problem,
+// when given, says so in one sentence (else it is emptied).
+GbkText ReadAvoidList(const std::filesystem::path& dataFolder, std::string* problem = nullptr);
 
 // Replaces the list; false when the file cannot be written (the old one is
 // then unchanged) or the text holds a line break.

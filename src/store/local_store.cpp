@@ -82,9 +82,20 @@ bool LocalStore::OpenStore(const std::filesystem::path& file) {
   scSound_ = n81Sound_ = false;
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  // Never through a symbolic link (its target would take our tables), and
+  // only a plain file or none yet.
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (!ec && std::filesystem::is_symlink(status)) {
+    lastError_ = "the local store " + file.string() + " is a symbolic link: not opened (本地数据文件是符号链接，未打开)";
+    return false;
+  }
+  if (!ec && status.type() != std::filesystem::file_type::not_found && !std::filesystem::is_regular_file(status)) {
+    lastError_ = "the local store " + file.string() + " is not a regular file: not opened (本地数据文件不是普通文件，未打开)";
+    return false;
+  }
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                                SQLITE_OPEN_FULLMUTEX, nullptr);
+                                                                SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) {
     lastError_ = "cannot open the local store " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);

@@ -164,6 +164,21 @@ TEST_F(GenerateCli, QualityFiltersKeepTheirCharactersOut) {
   EXPECT_EQ(heduo::test::RunCommand(avoid, "--clear", folder).status, 0);
   EXPECT_EQ(heduo::test::RunCommand(avoid, "", folder).out, "\n");
   EXPECT_EQ(heduo::test::RunCommand(avoid, "--set abc", folder).status, 2);
+
+  // A list over the settings files' limit is neither read nor written over,
+  // and whoever asks for it is told, with status 1.
+  const auto big = DataDir() / "data" / "avoid.ini";
+  std::ofstream(big, std::ios::binary) << "[avoid]\nchars=" + std::string(10 << 20, 'x') + "\n";
+  const auto size = std::filesystem::file_size(big);
+  for (const char* args : {"", "--set 浩"}) {
+    const auto refused = heduo::test::RunCommand(avoid, args, folder);
+    EXPECT_EQ(refused.status, 1) << args;
+    EXPECT_NE(refused.err.find("avoid.ini"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("上限"), std::string::npos) << refused.err;
+  }
+  const Result unread = Run("--surname 王 --sex 男 --length 3 --count 5 --seed 3 --avoid-own");
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(std::filesystem::file_size(big), size);
   EXPECT_EQ(heduo::test::RunCommand(avoid, "--loud", folder).status, 2);
 }
 

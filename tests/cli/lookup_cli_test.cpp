@@ -182,6 +182,84 @@ TEST_F(LookupCli, AServiceOffOrSilentSaysSo) {
   EXPECT_TRUE(Holds(r.err, "within 1 s")) << r.err;
 }
 
+// A server on 127.0.0.1 that answers one connection with fixed bytes and
+// closes it (a page cut off, a page of control sequences).
+class OneReply {
+ public:
+  explicit OneReply(std::string bytes) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 4);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this, bytes = std::move(bytes)] {
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string request;
+      char chunk[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(c, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        request.append(chunk, static_cast<std::size_t>(n));
+      }
+      [[maybe_unused]] const ssize_t sent = send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      close(c);
+    });
+  }
+  ~OneReply() {
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  std::string Host() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// What comes from elsewhere is said for what it is: a page cut off is a
+// failure, control sequences of a page reach the terminal escaped, and an
+// address of another scheme is refused as such.
+TEST_F(LookupCli, ForeignFailuresAndTextsAreSaidForWhatTheyAre) {
+  const app::ConfigFile config(app::ConfigFilePath(folder.Path() / "d"));
+  {
+    OneReply cut("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 100000\r\n\r\n"
+                 "<html><body><p>" + std::string(70, 'a'));
+    ASSERT_TRUE(config.Set("knowledge", "site_host", cut.Host()));
+    const test::CliResult r = Run("knowledge 8");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Holds(r.err, "cut off")) << r.err;
+  }
+  {
+    const std::string page = "<html><body><p>\x1b]0;owned\x07red\x1b[31m text</p></body></html>";
+    OneReply loud("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                  std::to_string(page.size()) + "\r\n\r\n" + page);
+    ASSERT_TRUE(config.Set("knowledge", "site_host", loud.Host()));
+    const test::CliResult r = Run("knowledge 8");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_TRUE(Holds(r.out, "\\x1b[31m text")) << r.out;
+  }
+  for (const char* host : {"file:///etc", "ftp://127.0.0.1"}) {
+    ASSERT_TRUE(config.Set("lookups", "forecast_host", host));
+    const test::CliResult r = Run("lookup 分析号码 13800138000");
+    EXPECT_EQ(r.status, 1) << host;
+    EXPECT_TRUE(Holds(r.err, "is not an http(s) address")) << r.err;
+    ASSERT_TRUE(config.Set("knowledge", "site_host", host));
+    const test::CliResult k = Run("knowledge 8");
+    EXPECT_EQ(k.status, 1) << host;
+    EXPECT_TRUE(Holds(k.err, "is not an http(s) address")) << k.err;
+  }
+}
+
 TEST_F(LookupCli, KnowledgePrintsTheArticleAsText) {
   const auto& titles = services::KnowledgeTitles();
   for (const int n : {8, 366}) {

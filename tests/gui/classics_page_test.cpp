@@ -128,8 +128,10 @@ class ClassicsPageTest : public QObject {
     QCOMPARE(sqlite3_open(oldDb_.c_str(), &raw), SQLITE_OK);
     QCOMPARE(sqlite3_exec(raw, "DROP TABLE poem_book", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
-    service_ = std::make_unique<test::LocalService>(db_, server::LocalTimeText,
-                                                    server::ClassicsRoutes(db_, server::kDefaultServicePath));
+    service_ = std::make_unique<test::LocalService>(
+        db_, server::LocalTimeText, test::ReadyRoutes([&](std::shared_future<void>* ready) {
+          return server::ClassicsRoutes(db_, server::kDefaultServicePath, ready);
+        }));
   }
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -240,7 +242,9 @@ class ClassicsPageTest : public QObject {
   // books the search needs: the line under the list says so, nothing is
   // listed and "生成" works again.
   void saysWhyNothingIsListed() {
-    test::LocalService old(oldDb_, server::LocalTimeText, server::ClassicsRoutes(oldDb_, server::kDefaultServicePath));
+    test::LocalService old(oldDb_, server::LocalTimeText, test::ReadyRoutes([&](std::shared_future<void>* ready) {
+                             return server::ClassicsRoutes(oldDb_, server::kDefaultServicePath, ready);
+                           }));
     test::SilentPort silent;
     const std::pair<std::string, QString> cases[] = {
         {silent.BaseAddress(), "没有回答"},

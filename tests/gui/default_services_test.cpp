@@ -97,7 +97,8 @@ class DefaultServicesTest : public QObject {
  private slots:
   void initTestCase() {
     const auto db = test::BuildFixtureCollection(folder_.Path());
-    std::vector<server::HttpRoute> routes = server::FortuneRoutes(db);
+    std::vector<server::HttpRoute> routes =
+        test::ReadyRoutes([&](std::shared_future<void>* ready) { return server::FortuneRoutes(db, ready); });
     for (auto& route : server::knowledge::KnowledgeRoutes()) routes.push_back(std::move(route));
     service_ = std::make_unique<test::LocalService>(db, server::LocalTimeText, std::move(routes));
   }

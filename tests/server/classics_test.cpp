@@ -361,7 +361,9 @@ TEST(ClassicsPage, AnswersTheClientAndSaysWhatIsWrong) {
   TempFolder folder;
   test::WriteClassicsPackage(folder.Path() / "package");
   const auto db = test::ImportPackage(folder.Path());
-  test::LocalService service(db, server::LocalTimeText, server::ClassicsRoutes(db, server::kDefaultServicePath));
+  test::LocalService service(db, server::LocalTimeText, test::ReadyRoutes([&](std::shared_future<void>* ready) {
+                               return server::ClassicsRoutes(db, server::kDefaultServicePath, ready);
+                             }));
   EXPECT_EQ(server::ClassicsPath(server::kDefaultServicePath), "/soft/shujuku/classics");
   EXPECT_EQ(services::ClassicsUrl(service.Settings()), service.BaseAddress() + "classics");
 
@@ -437,7 +439,9 @@ TEST(ClassicsCommand, EveryRowStandsInItsLineUnderItsTitleAndPoet) {
   TempFolder folder;
   test::WriteClassicsPackage(folder.Path() / "package");
   const auto db = test::ImportPackage(folder.Path());
-  test::LocalService service(db, server::LocalTimeText, server::ClassicsRoutes(db, server::kDefaultServicePath));
+  test::LocalService service(db, server::LocalTimeText, test::ReadyRoutes([&](std::shared_future<void>* ready) {
+                               return server::ClassicsRoutes(db, server::kDefaultServicePath, ready);
+                             }));
   const std::string cli = ClassicsCommand(folder, service);
   CheckShijingRows(cli, folder, Collection(db));
 
@@ -458,7 +462,9 @@ TEST(ClassicsCommand, EveryRowOfTheWholeCollectionToo) {
   const char* file = std::getenv("HEDUO_POEMS_DB");
   if (!file) GTEST_SKIP() << "HEDUO_POEMS_DB names no collection";
   TempFolder folder;
-  test::LocalService service(file, server::LocalTimeText, server::ClassicsRoutes(file, server::kDefaultServicePath));
+  test::LocalService service(file, server::LocalTimeText, test::ReadyRoutes([&](std::shared_future<void>* ready) {
+                               return server::ClassicsRoutes(file, server::kDefaultServicePath, ready);
+                             }));
   CheckShijingRows(ClassicsCommand(folder, service), folder, Collection(file));
 }
 

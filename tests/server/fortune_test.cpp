@@ -43,7 +43,9 @@ class FortuneService : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new test::TempFolder;
     db_ = test::BuildFixtureCollection(folder_->Path());
-    service_ = new test::LocalService(db_, server::LocalTimeText, server::FortuneRoutes(db_));
+    service_ = new test::LocalService(
+        db_, server::LocalTimeText,
+        test::ReadyRoutes([](std::shared_future<void>* ready) { return server::FortuneRoutes(db_, ready); }));
     store_ = new store::LocalStore;
     EXPECT_TRUE(store_->OpenStore(folder_->Path() / "data" / "data.dll")) << store_->LastError();
   }

@@ -1,6 +1,6 @@
 // The collection's statements: every shape is answered through an index,
 // the title index finds exactly what a scan of the titles finds, and the
-// cache of recent values gives the same values within its room.
+// cache of recent replies gives the same replies within its room.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -251,7 +251,7 @@ TEST(PoemDatabase, PoemListsRoundTripAndBadBytesAreRefused) {
   EXPECT_FALSE(DecodePoemList(endless.data(), endless.size(), back));
 }
 
-TEST(PoemDatabase, CachedValuesAreTheQuerysOwnWithinTheRoom) {
+TEST(PoemDatabase, CachedRepliesAreTheQuerysOwnWithinTheRoom) {
   test::TempFolder folder;
   const auto db = test::BuildFixtureCollection(folder.Path());
   PoemDatabase plain, cached;
@@ -260,7 +260,8 @@ TEST(PoemDatabase, CachedValuesAreTheQuerysOwnWithinTheRoom) {
   constexpr std::size_t kRoom = 4096;
   cached.SetCacheBytes(kRoom);
   // Queries that differ only in the column, the number, the condition or
-  // the text: each keeps its own values.
+  // the text: each keeps its own reply, the values as the service sends
+  // them.
   const ServiceQuery queries[] = {
       {Table::Zuo, "zuo", Condition::Dynasty, 6, 0, ""},      {Table::Zuo, "z_id", Condition::Dynasty, 6, 0, ""},
       {Table::Zuo, "zuo", Condition::Dynasty, 7, 0, ""},      TitleQuery("content", "春"),
@@ -269,9 +270,11 @@ TEST(PoemDatabase, CachedValuesAreTheQuerysOwnWithinTheRoom) {
   };
   for (int round = 0; round < 3; ++round)
     for (const ServiceQuery& q : queries) {
-      std::vector<std::string> expected, got;
-      ASSERT_TRUE(plain.Run(q, expected));
-      ASSERT_TRUE(cached.Run(q, got));
+      std::vector<std::string> values;
+      ASSERT_TRUE(plain.Run(q, values));
+      std::string expected, got;
+      for (const auto& v : values) expected += net::ReplySeparator() + gbk::Lit(v);
+      ASSERT_TRUE(cached.Reply(q, got));
       EXPECT_EQ(got, expected) << TableName(q.table) << " " << q.column << " " << U(q.text);
       EXPECT_LE(cached.CachedBytes(), kRoom);
     }

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/remote_service.h"
 #include "server/data_server.h"
@@ -50,6 +52,16 @@ void WriteTitleClashPackage(const std::filesystem::path& root);
 // character (a set that rhymes alone), a dark line (泪), a poem whose title is
 // dark (哭), a line with the slip 七首 and an editor's note beside the verse.
 void WriteAcrosticPackage(const std::filesystem::path& root);
+
+// Routes whose background index is built before they are handed out (a
+// page asked before its index is ready answers 503).
+template <typename MakeRoutes>
+std::vector<server::HttpRoute> ReadyRoutes(MakeRoutes make) {
+  std::shared_future<void> ready;
+  std::vector<server::HttpRoute> routes = make(&ready);
+  ready.wait();
+  return routes;
+}
 
 // Imports the package in folder/package into folder/poems.db with the
 // import tool.

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "support/store_damage.h"
 #include "support/test_support.h"
@@ -174,6 +175,26 @@ TEST_F(LocalStoreTest, UnusableFilesFailClearly) {
   std::ofstream(blocked) << "x";
   EXPECT_FALSE(store.OpenStore(blocked / "data" / "data.dll"));
   EXPECT_FALSE(store.LastError().empty());
+}
+
+// A link or a folder in the store's place is refused: the link's target
+// stays as it was.
+TEST_F(LocalStoreTest, ALinkOrAFolderInItsPlaceIsRefused) {
+  std::filesystem::create_directories(File().parent_path());
+  const auto target = folder.Path() / "elsewhere.txt";
+  std::ofstream(target, std::ios::binary) << "somebody's file";
+  std::filesystem::create_symlink(target, File());
+  EXPECT_FALSE(store.OpenStore(File()));
+  EXPECT_NE(store.LastError().find("symbolic link"), std::string::npos) << store.LastError();
+  EXPECT_FALSE(store.IsOpen());
+  std::stringstream kept;
+  kept << std::ifstream(target, std::ios::binary).rdbuf();
+  EXPECT_EQ(kept.str(), "somebody's file");
+
+  std::filesystem::remove(File());
+  std::filesystem::create_directory(File());
+  EXPECT_FALSE(store.OpenStore(File()));
+  EXPECT_NE(store.LastError().find("not a regular file"), std::string::npos) << store.LastError();
 }
 
 // A damaged store is said to be damaged, once, right after it opens, and the

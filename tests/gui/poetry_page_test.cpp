@@ -197,6 +197,24 @@ class PoetryPageTest : public QObject {
     in.read(head.data(), 5);
     QCOMPARE(QString::fromStdString(head), QString("%PDF-"));
     QVERIFY(std::filesystem::file_size(pdf) > 1000);
+
+    // wang2 chang2 hua2: the tone filter removes every pair of 常华; the
+    // page says why its list stays empty, and how many it removed.
+    generate::NameFilterSettings tones;
+    tones.mixedTones = true;
+    QSignalSpy emptied(&page, &gui::PoetryPage::filteredAway);
+    page.poemBox()->setPlainText("常华");
+    QVERIFY(page.generate(gbk::Lit("王"), pools, generate::NameFilters(tones)));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(page.rowModel()->rowCount(), 0);
+    QCOMPARE(emptied.count(), 1);
+    QVERIFY2(emptied.at(0).at(0).toString().contains("质量筛选去掉了全部 4 个候选名字"),
+             qPrintable(emptied.at(0).at(0).toString()));
+    page.poemBox()->setPlainText("常华美");
+    QVERIFY(page.generate(gbk::Lit("王"), pools, generate::NameFilters(tones)));
+    QVERIFY(finished.wait(10000));
+    QVERIFY(page.rowModel()->rowCount() > 0);
+    QCOMPARE(emptied.count(), 1);
   }
 
   // 6.唐 → 李白 → 送友人 by single clicks, through the search boxes: the
@@ -248,12 +266,26 @@ class PoetryPageTest : public QObject {
     type(page.titleSearch(), "秋");
     QCOMPARE(page.titlesView()->model()->rowCount(), 0);
 
-    // Another dynasty: the titles and the poem go at once.
+    // Another poet: the poem of the one before goes, and so does the title
+    // filter typed for his titles (it would hide the new poet's).
+    page.poetSearch()->clear();
+    click(page.poetsView(), 2);  // 杜甫
+    QVERIFY(page.poemBox()->toPlainText().isEmpty());
+    QCOMPARE(page.titleSearch()->text(), QString());
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(page.titlesView()->model()->rowCount(), page.titlesModel()->rowCount());
+
+    // Another dynasty: the titles and the poem go at once; one without
+    // poets says so where the poem would be.
     page.findChild<QPushButton*>("超级按钮_宋")->click();
     QCOMPARE(page.titlesModel()->rowCount(), 0);
     QVERIFY(page.poemBox()->toPlainText().isEmpty());
     QVERIFY(loaded.wait(10000));
     QCOMPARE(page.poetsModel()->rowCount(), 0);
+    QVERIFY2(page.poemBox()->placeholderText().contains("“宋”没有收录诗人"), qPrintable(page.poemBox()->placeholderText()));
+    page.findChild<QPushButton*>("超级按钮_唐")->click();
+    QVERIFY(page.poemBox()->placeholderText().isEmpty());
+    QVERIFY(loaded.wait(10000));
     QVERIFY(dialogs.messages.isEmpty());
   }
 

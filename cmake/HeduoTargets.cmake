@@ -5,14 +5,17 @@
 # its code uses. Every library also gets NAME_layer_check: a program made of
 # every object of the library (whole archive) linked with nothing but the
 # declared dependencies, so a call into a library that is not declared, an
-# upward include above all, fails to link when the project builds.
+# upward include above all, fails to link when the project builds (with the
+# tests: HEDUO_BUILD_TESTS).
 function(heduo_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS;PRIVATE" ${ARGN})
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE heduo_warnings ${L_PRIVATE})
-  add_executable(${name}_layer_check ${PROJECT_SOURCE_DIR}/cmake/layer_check_main.cpp)
-  target_link_libraries(${name}_layer_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  if(HEDUO_BUILD_TESTS)
+    add_executable(${name}_layer_check ${PROJECT_SOURCE_DIR}/cmake/layer_check_main.cpp)
+    target_link_libraries(${name}_layer_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  endif()
 endfunction()
 
 # heduo_test(NAME SOURCES ... LIBS ... [TOOLS target ...] [TIMEOUT s] [SERIAL])

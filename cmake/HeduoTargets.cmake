@@ -46,6 +46,7 @@ function(heduo_test name)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} heduo_warnings GTest::gtest_main)
+  heduo_reuse_pch(${name} heduo_gtest_pch)
   target_compile_definitions(${name} PRIVATE HEDUO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   foreach(tool ${T_TOOLS})
     string(TOUPPER "${tool}" macro)
@@ -59,3 +60,42 @@ function(heduo_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
+# Precompiled headers: the heavy headers of outside libraries (Qt, GoogleTest
+# and the standard library around them), parsed once per build instead of
+# once per object. Never the project's own headers, so that touching one
+# rebuilds what uses it and not the precompiled header. Objects see these
+# headers whether they include them or not; configure with
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that every file includes
+# what it uses.
+#
+# The test programs share one precompiled header per framework, made by a
+# target of its own (heduo_pch_target) and reused (REUSE_FROM), so a build
+# compiles two of them, not one per program.
+set(HEDUO_PCH_STD <algorithm> <chrono> <filesystem> <functional> <map> <memory> <optional> <string>
+  <string_view> <vector>)
+
+# heduo_pch_target(NAME LIBS ... HEADERS ...): an object library whose only
+# product is the precompiled header of HEADERS, compiled with the usage
+# requirements of LIBS and the project's warnings (the flags of the programs
+# that reuse it).
+function(heduo_pch_target name)
+  cmake_parse_arguments(P "" "" "LIBS;HEADERS" ${ARGN})
+  if(TARGET ${name})
+    return()
+  endif()
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name} PRIVATE ${P_LIBS} heduo_warnings)
+  target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+endfunction()
+
+# heduo_reuse_pch(TARGET PCH_TARGET): TARGET compiles with the precompiled
+# header of PCH_TARGET (made on first use: heduo_gtest_pch, heduo_qt_test_pch).
+function(heduo_reuse_pch target pch)
+  if(pch STREQUAL "heduo_gtest_pch")
+    heduo_pch_target(heduo_gtest_pch LIBS GTest::gtest HEADERS <gtest/gtest.h> ${HEDUO_PCH_STD})
+  elseif(pch STREQUAL "heduo_qt_test_pch")
+    heduo_pch_target(heduo_qt_test_pch LIBS heduo_gui Qt6::Test HEADERS <QtWidgets> <QtTest> ${HEDUO_PCH_STD})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()

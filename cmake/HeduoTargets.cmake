@@ -43,7 +43,8 @@ endfunction()
 # HEDUO_<NAME> holding its path and is built before the tests.
 function(heduo_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;TOOLS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # The shared fixtures report their failures as GoogleTest failures.
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/report_to_gtest.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} heduo_warnings GTest::gtest_main)
   heduo_reuse_pch(${name} heduo_gtest_pch)

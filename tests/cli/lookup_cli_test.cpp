@@ -7,7 +7,7 @@
 
 #include "app/config_file.h"
 #include "server/loopback_http.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 #include "services/knowledge.h"
 #include "services/knowledge_site.h"
 #include "services/online_lookups.h"

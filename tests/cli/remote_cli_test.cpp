@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 #include "support/cli_runner.h"
 
 namespace {

@@ -1,14 +1,15 @@
 // The windows' background tasks: where the work and the callbacks run, a
 // result handed over once, callbacks dropped for a context that has gone or
 // a task cancelled, streamed batches in order and never too many at once,
-// a throwing work, the end of the runner, tasks one after the other.
+// a throwing work, the end of the runner, tasks one after the other. The
+// tests wait on events (support/wait.h), never on the clock.
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -16,24 +17,30 @@
 #include <vector>
 
 #include "gui/background_tasks.h"
+#include "support/wait.h"
 
 namespace {
 
 using namespace heduo::gui;
-using namespace std::chrono_literals;
+using heduo::test::WaitUntil;
+using heduo::test::waitFor;
+
+constexpr int kDeadline = heduo::test::kEventDeadlineMs;
 
 // Lets a test hold a work until it says so.
 struct Gate {
-  std::atomic<bool> open{false};
-  void wait() const {
-    while (!open) std::this_thread::sleep_for(1ms);
-  }
+  std::latch latch{1};
+  void wait() const { latch.wait(); }
+  void open() { latch.count_down(); }
 };
 
-// Polls `flag` until set or two seconds have passed; answers whether it was.
-bool waitFor(const std::atomic<bool>& flag) {
-  for (int i = 0; i < 2000 && !flag; ++i) std::this_thread::sleep_for(1ms);
-  return flag;
+// Hands every result and batch already on its way over: a task run after
+// them is handed back after them (the GUI thread takes its events in
+// order), so what has not come by then never comes.
+void settle(BackgroundTasks& tasks, QObject* context) {
+  bool done = false;
+  tasks.run(context, [](const TaskToken&) {}, [&done] { done = true; });
+  QVERIFY(waitFor([&done] { return done; }));
 }
 
 }  // namespace
@@ -60,20 +67,20 @@ class BackgroundTasksTest : public QObject {
         });
     QVERIFY(handle.active());
     QCOMPARE(tasks.pending(), 1);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kDeadline));
     QCOMPARE(answers, std::vector<int>{42});
     QVERIFY(workThread != nullptr && workThread != QThread::currentThread());
     QCOMPARE(doneThread, QThread::currentThread());
     QVERIFY(!handle.active());
     QCOMPARE(tasks.pending(), 0);
-    QTest::qWait(50);
-    QCOMPARE(answers.size(), std::size_t(1));
     QCOMPARE(finished.count(), 1);
+    settle(tasks, &context);
+    QCOMPARE(answers.size(), std::size_t(1));
 
     // Work without a result.
     bool done = false;
     tasks.run(&context, [](const TaskToken&) {}, [&done] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+    QVERIFY(waitFor([&done] { return done; }));
   }
 
   void nothingReachesAContextThatHasGone() {
@@ -89,13 +96,12 @@ class BackgroundTasksTest : public QObject {
           gate.wait();
           channel.send(1);
           // The first batch finds nobody: the task is cancelled for the work.
-          for (int i = 0; i < 2000 && !channel.cancelled(); ++i) std::this_thread::sleep_for(1ms);
-          sawCancel = channel.cancelled();
+          sawCancel = WaitUntil([&channel] { return channel.cancelled(); });
         },
         [&called](int) { called = true; }, [&called] { called = true; });
     context.reset();
-    gate.open = true;
-    QVERIFY(finished.wait(5000));
+    gate.open();
+    QVERIFY(finished.wait(kDeadline));
     QVERIFY(sawCancel);
     QVERIFY(!called);
     QCOMPARE(tasks.pending(), 0);
@@ -111,20 +117,19 @@ class BackgroundTasksTest : public QObject {
         &context,
         [&](const TaskToken& token) {
           started = true;
-          while (!token.flag()->load()) std::this_thread::sleep_for(1ms);
-          stopped = true;
+          stopped = WaitUntil([&token] { return token.flag()->load(); });
           return 1;
         },
         [&called](int) { called = true; });
-    QVERIFY(waitFor(started));
+    QVERIFY(WaitUntil([&started] { return started.load(); }));
     handle.cancel();
     QVERIFY(!handle.active());
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kDeadline));
     QVERIFY(stopped);
     QVERIFY(!called);
 
-    // Cancelled after the work returned, before its result was handed over:
-    // still nothing.
+    // Cancelled after the work returned, before its result was handed over
+    // (the GUI thread takes no event meanwhile): still nothing.
     std::atomic<bool> returned{false};
     handle = tasks.run(
         &context,
@@ -133,11 +138,10 @@ class BackgroundTasksTest : public QObject {
           return 2;
         },
         [&called](int) { called = true; });
-    QVERIFY(waitFor(returned));
-    std::this_thread::sleep_for(20ms);
+    QVERIFY(WaitUntil([&returned] { return returned.load(); }));
     handle.cancel();
-    QVERIFY(finished.wait(5000));
-    QTest::qWait(20);
+    QVERIFY(finished.wait(kDeadline));
+    settle(tasks, &context);
     QVERIFY(!called);
     QCOMPARE(tasks.pending(), 0);
   }
@@ -161,10 +165,10 @@ class BackgroundTasksTest : public QObject {
           result = n;
           resultAfterBatches = received.size() == 100;
         });
-    // The GUI thread handles no event now: the work stops at the bound.
-    std::this_thread::sleep_for(200ms);
-    QCOMPARE(sent.load(), BackgroundTasks::kBatchesQueued);
-    QTRY_COMPARE_WITH_TIMEOUT(result, 100, 5000);
+    // The GUI thread handles no event now: the work stops at the bound and
+    // waits there (it never sends more, however long it is left).
+    QVERIFY(WaitUntil([&sent] { return sent.load() == BackgroundTasks::kBatchesQueued; }));
+    QVERIFY(waitFor([&result] { return result == 100; }));
     QVERIFY(resultAfterBatches);
     std::vector<int> expected(100);
     for (int i = 0; i < 100; ++i) expected[static_cast<std::size_t>(i)] = i;
@@ -172,7 +176,9 @@ class BackgroundTasksTest : public QObject {
   }
 
   void quickBatchesComeTogether() {
-    // 60 batches over some 120 ms: handed over in a few events, not in 60.
+    // The first batch is handed over at once, before the work goes on; 30
+    // more sent while the GUI thread takes no event come in one event, not
+    // in 30.
     BackgroundTasks tasks;
     QObject context;
     int events = 0;  // goes up once per pass of the event loop
@@ -180,22 +186,33 @@ class BackgroundTasksTest : public QObject {
     QTimer pass;
     connect(&pass, &QTimer::timeout, [&events] { ++events; });
     pass.start(0);
+    std::atomic<bool> firstSeen{false};
+    std::atomic<int> sent{0};
     bool done = false;
     tasks.stream<int>(
         &context,
-        [](const TaskChannel<int>& channel) {
-          for (int i = 0; i < 60; ++i) {
+        [&](const TaskChannel<int>& channel) {
+          channel.send(0);
+          WaitUntil([&firstSeen] { return firstSeen.load(); });
+          for (int i = 1; i <= 30; ++i) {
             channel.send(i);
-            std::this_thread::sleep_for(2ms);
+            ++sent;
           }
         },
-        [&](int) { eventOfBatch.push_back(events); }, [&done] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-    QCOMPARE(eventOfBatch.size(), std::size_t(60));
-    std::vector<int> distinct = eventOfBatch;
+        [&](int batch) {
+          eventOfBatch.push_back(events);
+          if (batch == 0) firstSeen = true;
+        },
+        [&done] { done = true; });
+    QVERIFY(waitFor([&firstSeen] { return firstSeen.load(); }));
+    QCOMPARE(eventOfBatch.size(), std::size_t(1));  // the first came by itself
+    QVERIFY(WaitUntil([&sent] { return sent == 30; }));  // no event is taken meanwhile
+    QVERIFY(waitFor([&done] { return done; }));
+    QCOMPARE(eventOfBatch.size(), std::size_t(31));
+    std::vector<int> distinct(eventOfBatch.begin() + 1, eventOfBatch.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    QVERIFY2(distinct.size() <= 5, qPrintable(QString::number(distinct.size())));
-    QVERIFY(distinct.size() >= 2);  // the first batch comes at once, not with the last
+    // One event, or two when the interval ran out while they were sent.
+    QVERIFY2(distinct.size() <= 2, qPrintable(QString::number(distinct.size())));
   }
 
   void aThrowingWorkEndsThroughFailed() {
@@ -207,7 +224,7 @@ class BackgroundTasksTest : public QObject {
     tasks.run(
         &context, [](const TaskToken&) -> int { throw std::runtime_error("内存不足"); }, [&done](int) { done = true; },
         [&why](const QString& what) { why = what; });
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(kDeadline));
     QCOMPARE(why, QString("内存不足"));
     QVERIFY(!done);
     QCOMPARE(tasks.pending(), 0);
@@ -223,17 +240,14 @@ class BackgroundTasksTest : public QObject {
           &context,
           [&](const TaskToken& token) {
             ++running;
-            while (!token.cancelled()) std::this_thread::sleep_for(1ms);
-            ++returned;
+            // Holds until cancelled: only the runner's end can let it go.
+            if (WaitUntil([&token] { return token.cancelled(); })) ++returned;
           },
           [&called] { called = true; });
-    for (int i = 0; i < 2000 && running < 3; ++i) std::this_thread::sleep_for(1ms);
-    QCOMPARE(running.load(), 3);
-    const auto before = std::chrono::steady_clock::now();
+    QVERIFY(WaitUntil([&running] { return running == 3; }));
     tasks.reset();
-    QVERIFY(std::chrono::steady_clock::now() - before < 1s);
     QCOMPARE(returned.load(), 3);  // no work outlives its runner
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QVERIFY(!called);
   }
 
@@ -248,7 +262,7 @@ class BackgroundTasksTest : public QObject {
           &context,
           [&, i](const TaskToken&) {
             most = std::max(most.load(), ++inside);
-            std::this_thread::sleep_for(5ms);
+            for (int k = 0; k < 1000; ++k) std::this_thread::yield();  // room for another task to run beside
             {
               std::lock_guard lock(mutex);
               order.push_back(i);
@@ -257,7 +271,7 @@ class BackgroundTasksTest : public QObject {
             return i;
           },
           [&handed](int answer) { handed.push_back(answer); });
-    QTRY_COMPARE_WITH_TIMEOUT(handed.size(), std::size_t(5), 5000);
+    QVERIFY(waitFor([&handed] { return handed.size() == 5; }));
     QCOMPARE(most.load(), 1);
     QCOMPARE(order, (std::vector<int>{0, 1, 2, 3, 4}));
     QCOMPARE(handed, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -268,8 +282,8 @@ class BackgroundTasksTest : public QObject {
     tasks.run(&context, [&gate](const TaskToken&) { gate.wait(); }, [] {});
     TaskHandle second = tasks.run(&context, [&secondRan](const TaskToken&) { secondRan = true; }, [] {});
     second.cancel();
-    gate.open = true;
-    QTRY_COMPARE_WITH_TIMEOUT(tasks.pending(), 0, 5000);
+    gate.open();
+    QVERIFY(waitFor([&tasks] { return tasks.pending() == 0; }));
     QVERIFY(!secondRan);
   }
 };

@@ -28,6 +28,7 @@
 #include "gui/chinese_locale.h"
 #include "gui/dialogs.h"
 #include "gui/name_commands.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ class ChineseTextsTest : public QObject {
     QPrinter printer;
     QPrintDialog print(&printer);
     print.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&print));
+    QVERIFY(heduo::test::waitExposed(&print));
     QVERIFY(print.grab().save(folder + "/qt-print-dialog.png"));
   }
 };

@@ -35,9 +35,10 @@
 #include "gui/result_list_model.h"
 #include "gui/settings_panel.h"
 #include "server/classics/classics_routes.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 #include "store/avoid_list.h"
 #include "gui_test_support.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ class ClassicsPageTest : public QObject {
     w.generateButton()->click();
     QVERIFY(page()->running());
     QVERIFY(!w.generateButton()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!page()->running(), 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->running(), heduo::test::kEventDeadlineMs);
     QVERIFY(w.generateButton()->isEnabled());
   }
   // Sets the own list through the editor the button opens.
@@ -211,7 +212,7 @@ class ClassicsPageTest : public QObject {
             [&opened](gui::ReportWindow* r) { opened << r; });
     QTreeView* view = page()->listView();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(heduo::test::waitExposed(&w));
     // A double click as a person makes it: a click, then the second press.
     const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -283,7 +284,7 @@ class ClassicsPageTest : public QObject {
       // The combination of the box's six characters.
       w.tabs()->setCurrentIndex(MainWindow::PageCombination);
       w.generateButton()->click();
-      if (!QTest::qWaitFor([&] { return !w.combinationPage()->running(); }, 20000)) qWarning("the combination did not end");
+      if (!heduo::test::waitFor([&] { return !w.combinationPage()->running(); })) qWarning("the combination did not end");
       const QStringList combined = givenNames(*w.combinationPage()->model());
       // The classics search.
       search("全部", 500);

@@ -32,8 +32,9 @@
 #include "net/web_fetch.h"
 #include "server/fortune/fortune_routes.h"
 #include "server/knowledge/knowledge_site.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 #include "url_catcher.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ class DefaultServicesTest : public QObject {
     w.show();
     QVERIFY(w.openStore());
     w.settingsPanel()->setSurname("王");
-    const int timeout = 20000;
+    const int timeout = heduo::test::kEventDeadlineMs;
 
     // Page 生辰八字: the name test, with the program's own score.
     child<QLineEdit>("编辑框生辰八字名字")->setText("浩然");

@@ -2,8 +2,8 @@
 // throw-away data folder and helpers to reach controls by their names.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,21 +18,30 @@
 
 namespace heduo::test {
 
-// Counts ticks of a 10 ms timer on the GUI thread: the window is responsive
-// while the count goes up and no two ticks lie far apart.
+// Counts the passes of the GUI thread's event loop (a timer without interval
+// fires once per pass) and, for a model it watches, the most rows inserted
+// between two passes. The window is responsive while the count goes up and
+// that gap stays at what a pass hands over, on a machine however busy: the
+// gap is counted in work, not in milliseconds (how long a pass takes is
+// measured in bench/).
 struct Heartbeat {
   Heartbeat() {
     QObject::connect(&timer, &QTimer::timeout, [this] {
       ++ticks;
-      longestGapMs = std::max(longestGapMs, sinceLast.restart());
+      rowsSinceTick = 0;
     });
-    sinceLast.start();
-    timer.start(10);
+    timer.start(0);
+  }
+  void watch(const QAbstractItemModel* model) {
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &timer, [this](const QModelIndex&, int first, int last) {
+      rowsSinceTick += last - first + 1;
+      longestGapRows = std::max(longestGapRows, rowsSinceTick);
+    });
   }
   QTimer timer;
-  QElapsedTimer sinceLast;
   int ticks = 0;
-  qint64 longestGapMs = 0;
+  int rowsSinceTick = 0;
+  int longestGapRows = 0;
 };
 
 // Records every message and answers questions with `answer`.

@@ -35,6 +35,7 @@
 #include "gui/qt_text.h"
 #include "gui/result_list_model.h"
 #include "gui_test_support.h"
+#include "support/wait.h"
 
 using namespace heduo;
 using gui::MainWindow;
@@ -292,7 +293,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.resultModel()->rowCount(), 0);
     QVERIFY(male3->isActive());
     QCOMPARE(male3->interval(), 30);
-    QTRY_VERIFY_WITH_TIMEOUT(w.resultModel()->rowCount() >= 3, 5000);  // the timer itself lists rows
+    QTRY_VERIFY_WITH_TIMEOUT(w.resultModel()->rowCount() >= 3, heduo::test::kEventDeadlineMs);  // the timer itself lists rows
 
     generate()->click();  // 2: pauses
     QCOMPARE(generate()->text(), QString("继续"));
@@ -321,7 +322,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!anyTimerActive(w));
     w.resultModel()->flush();
     const int pausedRows = w.resultModel()->rowCount();
-    QTest::qWait(1000);
+    QCoreApplication::processEvents();  // no timer runs (above): whatever is queued comes now
     w.resultModel()->flush();
     QCOMPARE(w.resultModel()->rowCount(), pausedRows);  // nothing arrives while paused
 
@@ -512,10 +513,10 @@ class MainWindowTest : public QObject {
 
     month->showPopup();
     QAbstractItemView* popup = month->view();
-    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), heduo::test::kEventDeadlineMs);
     const QRect item = popup->visualRect(popup->model()->index(2, 0));
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_COMPARE(month->currentText(), QString("03"));
+    QTRY_COMPARE_WITH_TIMEOUT(month->currentText(), QString("03"), heduo::test::kEventDeadlineMs);
     QCOMPARE(U(settings().Read(app::BirthDateSection(), G("月"))), QString("03"));
 
     typeSurname("赵");
@@ -616,7 +617,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, focus);
     MainWindow& w = open();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(heduo::test::waitExposed(&w));
     typeSurname(family);
     if (!threshold.isEmpty()) {
       child<QCheckBox>("选择框自定义分数")->click();
@@ -789,9 +790,9 @@ class MainWindowTest : public QObject {
   void withoutATrayMinimisingKeepsTheWindowReachable() {
     MainWindow& w = open();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(heduo::test::waitExposed(&w));
     w.showMinimized();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the change of state is handled
     QVERIFY(w.isVisible());  // hidden only when a tray icon can bring it back
     w.restoreFromTray();
     QVERIFY(!w.isMinimized());
@@ -822,7 +823,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(splash->labelText(), QString("150%"));
     for (int i = 150; i < gui::ProgressSplash::kLastTick; ++i) splash->tick();
     QCOMPARE(splash->labelText(), QString("2000%"));
-    QTRY_COMPARE(gone.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, heduo::test::kEventDeadlineMs);
   }
 };
 

@@ -42,6 +42,7 @@
 #include "gui/result_list_model.h"
 #include "gui/score_page.h"
 #include "gui_test_support.h"
+#include "support/wait.h"
 
 using namespace heduo;
 using gui::MainWindow;
@@ -276,7 +277,7 @@ class NameCommandsTest : public QObject {
     w().show();
     listRows({S("王小明【 95分】")});
     w().tabs()->setCurrentIndex(MainWindow::PageClassic);
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QVERIFY(heduo::test::waitExposed(&w()));
     const QModelIndex first = resultView()->model()->index(0, 0);
     // A double-click as a person makes it: a click, then the second press
     // arriving as a double-click.
@@ -330,7 +331,7 @@ class NameCommandsTest : public QObject {
 
     // The box follows the window's size.
     report->resize(800, 600);
-    QTRY_COMPARE(report->textBox()->geometry(), report->rect());
+    QTRY_COMPARE_WITH_TIMEOUT(report->textBox()->geometry(), report->rect(), heduo::test::kEventDeadlineMs);
     QVERIFY(report->textBox()->isReadOnly());
 
     QPointer<gui::ReportWindow> gone(report);
@@ -461,7 +462,7 @@ class NameCommandsTest : public QObject {
       QMenu* expected = view == favouritesView() ? favouritesMenu() : menu();
       QCOMPARE(view->contextMenuPolicy(), Qt::CustomContextMenu);
       emit view->customContextMenuRequested(QPoint(5, 5));
-      QTRY_VERIFY(expected->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(expected->isVisible(), heduo::test::kEventDeadlineMs);
       expected->hide();
     }
   }
@@ -652,7 +653,7 @@ class NameCommandsTest : public QObject {
     const QStringList arrival = column(combinationView(), 7);
     for (const Case& c : cases) {
       w().tabs()->setCurrentIndex(c.page);
-      QVERIFY(QTest::qWaitForWindowExposed(&w()));
+      QVERIFY(heduo::test::waitExposed(&w()));
       // Nothing is sorted before a click.
       QCOMPARE(column(c.view, 7), arrival);
       sortByClick(c.view, 7, Qt::DescendingOrder);
@@ -804,7 +805,7 @@ class NameCommandsTest : public QObject {
     QCOMPARE(w().size(), MainWindow::kDefaultSize);
     w().show();
     w().tabs()->setCurrentIndex(MainWindow::PageCombination);
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QVERIFY(heduo::test::waitExposed(&w()));
     listCombination({G("王浩然"), G("欧阳修文"), G("王子"), G("司马相如")});
     QApplication::processEvents();
     auto* combination = static_cast<QTreeView*>(combinationView());
@@ -962,7 +963,7 @@ class NameCommandsTest : public QObject {
     chooser_.answer = file;
     QSignalSpy exported(&commands(), &gui::NameCommands::pickedExported);
     QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
-    QVERIFY(exported.wait(10000));  // written on a worker
+    QVERIFY(exported.wait(heduo::test::kEventDeadlineMs));  // written on a worker
     QCOMPARE(exported.at(0).at(0).toBool(), true);
     QCOMPARE(chooser_.calls, 1);
     QCOMPARE(chooser_.lastSuffix, QString("txt"));
@@ -1073,7 +1074,7 @@ class NameCommandsTest : public QObject {
     chooser_.answer = dir_->path() + "/no-such-folder/自选.txt";
     QSignalSpy exported(&commands(), &gui::NameCommands::pickedExported);
     QTest::mouseClick(child<QPushButton>("按钮导出"), Qt::LeftButton);
-    QVERIFY(exported.wait(10000));
+    QVERIFY(exported.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(exported.at(0).at(0).toBool(), false);
     QCOMPARE(messages().size(), 1);
     QVERIFY2(messages().front().startsWith("导出失败"), qPrintable(messages().front()));

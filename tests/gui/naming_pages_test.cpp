@@ -52,6 +52,7 @@
 #include "services/almanac.h"
 #include "services/knowledge.h"
 #include "services/knowledge_site.h"
+#include "support/wait.h"
 
 using namespace heduo;
 using gui::MainWindow;
@@ -181,7 +182,7 @@ class NamingPagesTest : public QObject {
     QVERIFY(!page->customButton()->isEnabled());
     w.toolbarAction("取英文名")->trigger();
     QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageNickname));
-    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), heduo::test::kEventDeadlineMs);
     QVERIFY(page->customButton()->isEnabled());
 
     const QAbstractItemModel* model = w.findChild<QTreeView*>("超级列表框取小名")->model();
@@ -208,7 +209,7 @@ class NamingPagesTest : public QObject {
 
     // A second run replaces the rows.
     generate()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), heduo::test::kEventDeadlineMs);
     QCOMPARE(model->rowCount(), rows);
   }
 
@@ -246,7 +247,7 @@ class NamingPagesTest : public QObject {
     showPage(MainWindow::PageNickname);
     setSurname("欧阳");
     generate()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), heduo::test::kEventDeadlineMs);
     QCOMPARE(gui::qs(rig_->state.currentSurname.Get()), QString("欧阳"));
     const QAbstractItemModel* model = w.nicknamePage()->model();
     QCOMPARE(model->rowCount(), 360);
@@ -538,7 +539,7 @@ class NamingPagesTest : public QObject {
     QCOMPARE(chart->windowModality(), Qt::NonModal);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(chart->size(), QSize(430, 540));
-    QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), heduo::test::kEventDeadlineMs);
     // Typing in the main window now changes nothing here.
     setBirthBoxes({"1999", "01", "01", "01", "01"});
     QCoreApplication::processEvents();
@@ -585,7 +586,7 @@ class NamingPagesTest : public QObject {
     setBirthBoxes({"2012", "05", "12", "12", "12"});
     gui::BirthChartWindow* chart = openBirthChart();
     QVERIFY(chart);
-    QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), heduo::test::kEventDeadlineMs);
     const QString advice = chart->adviceBox()->toPlainText();
     QVERIFY2(advice.startsWith("\n壬辰年，属相(生肖)：龙\n龙年出生的人取名偏旁部首：\n宜："), qPrintable(advice));
     QVERIFY(!advice.contains("<br>"));
@@ -604,7 +605,7 @@ class NamingPagesTest : public QObject {
     third->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(gone.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(first->filled() && second->filled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(first->filled() && second->filled(), heduo::test::kEventDeadlineMs);
     QVERIFY(!first->missingLabel()->isVisible());
     QCOMPARE(second->missingLabel()->text(), QString("五行缺： 土"));
     QCOMPARE(w.findChildren<gui::BirthChartWindow*>().size(), 2);
@@ -766,11 +767,11 @@ class NamingPagesTest : public QObject {
     press->trigger();
     QCOMPARE(w.tabs()->currentIndex(), int(MainWindow::PageKnowledge));
     press->trigger();  // pressed again before the titles arrive
-    QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(), 366, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.knowledgePage()->filling(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(), 366, heduo::test::kEventDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.knowledgePage()->filling(), heduo::test::kEventDeadlineMs);
     press->trigger();
-    QVERIFY(!w.knowledgePage()->filling());
-    QTest::qWait(50);
+    QVERIFY(!w.knowledgePage()->filling());  // a filling would start with the press
+    QCoreApplication::processEvents();
     QCOMPARE(tree->model()->rowCount(), 366);
 
     const QModelIndex last = tree->model()->index(365, 0);
@@ -801,22 +802,22 @@ class NamingPagesTest : public QObject {
     MainWindow& w = open(server.Base());
     w.toolbarAction("取名知识")->trigger();
     auto* tree = child<QTreeView>("树型框1");
-    QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(), 366, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(), 366, heduo::test::kEventDeadlineMs);
     auto* box = child<gui::WebPageBox>("超文本浏览框3");
     tree->setCurrentIndex(tree->model()->index(365, 0));
     QCOMPARE(box->address().path(), QString("/P20090828/page2/2009_05_09_366.htm"));
-    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), heduo::test::kEventDeadlineMs);
     QVERIFY2(box->toPlainText().contains("改名要谨慎"), qPrintable(box->toPlainText()));
     QCOMPARE(QString::fromStdString(server.Last().path), QString("/P20090828/page2/2009_05_09_366.htm"));
 
     // A link on the page opens in the box, relative to the page.
     emit box->anchorClicked(QUrl("2009_05_09_6.htm"));
-    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), heduo::test::kEventDeadlineMs);
     QCOMPARE(box->toPlainText(), QString("姓名与运气的关系"));
 
     // A page the site does not have says so.
     tree->setCurrentIndex(tree->model()->index(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), heduo::test::kEventDeadlineMs);
     QVERIFY2(box->toPlainText().startsWith("无法打开网页 " + QString::fromStdString(server.Base())),
              qPrintable(box->toPlainText()));
     QVERIFY(box->toPlainText().contains("404"));
@@ -826,18 +827,20 @@ class NamingPagesTest : public QObject {
     test::CannedServer server;
     server.Serve("/P20090828/gzzs/bjx.htm", test::CannedServer::Page("<p>" + G("赵钱孙李") + "</p>"));
     open(server.Base());
-    // Nothing is fetched until a box is shown.
-    QTest::qWait(100);
+    // Nothing is fetched until a box is shown (a fetch would start with the
+    // box loading).
+    QCoreApplication::processEvents();
+    auto* box = child<gui::WebPageBox>("超文本浏览框百家姓");
+    QVERIFY(!box->loading());
     QVERIFY(server.Requests().empty());
     showToolPage(13);
-    auto* box = child<gui::WebPageBox>("超文本浏览框百家姓");
     QCOMPARE(box->address().toString(), QString::fromStdString(server.Url("/P20090828/gzzs/bjx.htm")));
-    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->loading(), heduo::test::kEventDeadlineMs);
     QCOMPARE(box->toPlainText(), QString("赵钱孙李"));
     QCOMPARE(int(server.Requests().size()), 1);
     showToolPage(0);
     showToolPage(13);  // shown again: not fetched again
-    QTest::qWait(50);
+    QVERIFY(!box->loading());
     QCOMPARE(int(server.Requests().size()), 1);
   }
 
@@ -904,7 +907,7 @@ class NamingPagesTest : public QObject {
     w.resultModel()->clear();
     showPage(MainWindow::PageNickname);
     generate()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(generate()->isEnabled(), heduo::test::kEventDeadlineMs);
     QVERIFY(w.grab().save(folder + "/nickname-page.png"));
     showPage(MainWindow::PageEnglish);
     generate()->click();
@@ -923,7 +926,7 @@ class NamingPagesTest : public QObject {
     setBirthBoxes({"1984", "03", "01", "12", "30"});
     gui::BirthChartWindow* chart = openBirthChart();
     QVERIFY(chart);
-    QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->filled(), heduo::test::kEventDeadlineMs);
     QVERIFY(chart->grab().save(folder + "/birth-chart-window.png"));
   }
 };

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
@@ -24,7 +23,8 @@
 #include "gui/poetry_page.h"
 #include "gui/poetry_row_model.h"
 #include "gui/service_link.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
+#include "support/wait.h"
 #include "url_catcher.h"
 
 namespace {
@@ -68,9 +68,10 @@ class PoetryPageTest : public QObject {
     QVERIFY(std::filesystem::exists(db_));
   }
 
-  // The service stopped: the window is up at once and keeps handling its
-  // events while the check runs; the message appears, the request ends
-  // within its time-out and the favourites (the local store) still work.
+  // The service stopped: the window is up without asking it and keeps
+  // handling its events while the check runs; the message appears, the
+  // request ends at its time-out (the port never answers) and the
+  // favourites (the local store) still work.
   void startupWithTheServiceStopped() {
     test::TempFolder data;
     const app::ConfigFile config(app::ConfigFilePath(data.Path()));
@@ -80,28 +81,22 @@ class PoetryPageTest : public QObject {
     RecordingDialogs dialogs;
     app::ProcessState state;
     gui::WindowEnv env{data.Path(), &state, &dialogs, false};
-    QElapsedTimer shown;
-    shown.start();
     gui::MainWindow window(env);
     window.show();
     QVERIFY(window.isVisible());
-    QVERIFY(shown.elapsed() < 3000);
+    QVERIFY(!hung.HasWaitingConnection());  // shown without asking the service
     window.openStore();
 
     int ticks = 0;
     QTimer other;
     connect(&other, &QTimer::timeout, [&] { ++ticks; });
-    other.start(50);
-    QElapsedTimer check;
-    check.start();
+    other.start(0);
     QSignalSpy checked(window.serviceLink(), &gui::ServiceLink::startupChecked);
     window.serviceLink()->startupCheck();
-    QVERIFY(check.elapsed() < 500);  // the check runs on the link's thread
-    QVERIFY(checked.wait(10000));
+    QCOMPARE(checked.count(), 0);  // the check runs on the link's thread
+    QVERIFY(checked.wait(test::kEventDeadlineMs));
     QCOMPARE(checked.at(0).at(0).toBool(), false);
-    const qint64 took = check.elapsed();
-    QVERIFY2(took < 4500, QByteArray::number(took));
-    QVERIFY2(ticks >= 10, QByteArray::number(ticks));  // the window's events went on
+    QVERIFY2(ticks > 0, QByteArray::number(ticks));  // the window's events went on
     QCOMPARE(dialogs.messages, QStringList{"信息：|网络连接失败，请检查网络是否链接"});
     QVERIFY(window.storeOpen());
     QVERIFY(!window.serviceLink()->clockTimer().isActive());
@@ -109,7 +104,7 @@ class PoetryPageTest : public QObject {
     // The tray's "软件更新" with the service down: no update question.
     QSignalSpy updated(window.serviceLink(), &gui::ServiceLink::updateChecked);
     window.serviceLink()->checkForUpdate(true);
-    QVERIFY(updated.wait(10000));
+    QVERIFY(updated.wait(test::kEventDeadlineMs));
     QVERIFY(dialogs.questions.isEmpty());
     window.shutdown();
   }
@@ -121,10 +116,10 @@ class PoetryPageTest : public QObject {
     QSignalSpy checked(&link, &gui::ServiceLink::startupChecked);
     QSignalSpy updated(&link, &gui::ServiceLink::updateChecked);
     link.startupCheck();
-    QVERIFY(checked.wait(10000));
+    QVERIFY(checked.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(checked.at(0).at(0).toBool(), true);
     QVERIFY(link.clockTimer().isActive());
-    QVERIFY(updated.wait(10000));
+    QVERIFY(updated.wait(heduo::test::kEventDeadlineMs));
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(dialogs.questions.size(), 1);  // the fixture names version 9.9
 
@@ -134,24 +129,24 @@ class PoetryPageTest : public QObject {
     page.findChild<QPushButton*>("超级按钮_唐")->click();
     QCOMPARE(page.currentDynasty(), QString("6"));
     QVERIFY(page.loading());
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.poetsModel()->rowCount(), 4);
     QCOMPARE(page.poetsModel()->item(0, 1)->text(), QString("李白"));
     QCOMPARE(page.poetsModel()->item(3, 1)->text(), QString("孟浩然"));
     page.openPoet(0);
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.titlesModel()->rowCount(), 3);
     QCOMPARE(page.titlesModel()->item(0, 0)->text(), QString("1"));
     QCOMPARE(page.titlesModel()->item(2, 1)->text(), QString("客中作'其二"));
     page.openTitle(2);
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.poemBox()->toPlainText(), QString("兰陵美酒郁金香，玉碗盛来琥珀光。"));
     // Another dynasty: its poets replace the list; the titles and the poem
     // of the one before go.
     page.loadDynasty(9);
     QCOMPARE(page.titlesModel()->rowCount(), 0);
     QVERIFY(page.poemBox()->toPlainText().isEmpty());
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.poetsModel()->rowCount(), 0);
     QCOMPARE(page.titlesModel()->rowCount(), 0);
     QCOMPARE(loaded.count(), 4);
@@ -160,13 +155,13 @@ class PoetryPageTest : public QObject {
     generate::ElementPools pools;
     QSignalSpy finished(&page, &gui::PoetryPage::runFinished);
     QVERIFY(page.generate(gbk::Lit("王"), pools));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.rowModel()->rowCount(), 25);
     QCOMPARE(page.progressBar()->value(), 25);
     QCOMPARE(page.rowModel()->data(page.rowModel()->index(0, 1), Qt::DisplayRole).toString(), QString("王前前"));
     // Again: the poem's own characters, the same 25 names.
     QVERIFY(page.generate(gbk::Lit("王"), pools));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.rowModel()->rowCount(), 25);
     QCOMPARE(page.rowModel()->data(page.rowModel()->index(24, 1), Qt::DisplayRole).toString(), QString("王光光"));
     page.poemBox()->clear();
@@ -176,7 +171,7 @@ class PoetryPageTest : public QObject {
     const auto xlsx = folder_.Path() / "poetry.xlsx";
     QSignalSpy exported(&page, &gui::PoetryPage::exportFinished);
     QVERIFY(page.exportTo(QString::fromStdString(xlsx.string())));
-    QVERIFY(exported.wait(10000));
+    QVERIFY(exported.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(exported.at(0).at(0).toBool(), true);
     QCOMPARE(dialogs.messages,
              QStringList{"信息：|已导出 25 个名字到文件 " + QDir::toNativeSeparators(QString::fromStdString(xlsx.string())) + "。"});
@@ -229,7 +224,7 @@ class PoetryPageTest : public QObject {
     gui::PoetryPage page(link, dialogs);
     page.resize(900, 600);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(heduo::test::waitExposed(&page));
     QSignalSpy loaded(&page, &gui::PoetryPage::loadFinished);
     const auto click = [](QTreeView* view, int row) {
       const QModelIndex index = view->model()->index(row, 1);
@@ -245,21 +240,21 @@ class PoetryPageTest : public QObject {
       return texts;
     };
     page.findChild<QPushButton*>("超级按钮_唐")->click();
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(shown(page.poetsView()), (QStringList{"刘孝孙", "李白", "杜甫"}));
 
     type(page.poetSearch(), "李");
     QCOMPARE(shown(page.poetsView()), QStringList{"李白"});
     click(page.poetsView(), 0);  // one click, on the second poet of the list
     QVERIFY(page.loading());
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(shown(page.titlesView()), (QStringList{"送友人入蜀", "送友人", "静夜思"}));
 
     type(page.titleSearch(), "送友人");
     QCOMPARE(page.titleSearch()->text(), QString("送友人"));
     QCOMPARE(shown(page.titlesView()), (QStringList{"送友人入蜀", "送友人"}));
     click(page.titlesView(), 1);
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.poemBox()->toPlainText(), QString("青山横北郭，白水绕东城。\n此地一为别，孤蓬万里征。"));
     page.titleSearch()->clear();
     QCOMPARE(page.titlesView()->model()->rowCount(), 3);
@@ -280,7 +275,7 @@ class PoetryPageTest : public QObject {
     page.findChild<QPushButton*>("超级按钮_宋")->click();
     QCOMPARE(page.titlesModel()->rowCount(), 0);
     QVERIFY(page.poemBox()->toPlainText().isEmpty());
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(page.poetsModel()->rowCount(), 0);
     QVERIFY2(page.poemBox()->placeholderText().contains("“宋”没有收录诗人"), qPrintable(page.poemBox()->placeholderText()));
     page.findChild<QPushButton*>("超级按钮_唐")->click();
@@ -303,11 +298,9 @@ class PoetryPageTest : public QObject {
     auto* page = new gui::PoetryPage(link, dialogs, &main);
     main.show();
     QSignalSpy loaded(page, &gui::PoetryPage::loadFinished);
-    QElapsedTimer clock;
-    clock.start();
     page->loadDynasty(6);
-    QVERIFY(clock.elapsed() < 500);  // the click returns at once
-    QVERIFY(page->loading());
+    QVERIFY(page->loading());  // the click returned before the load ended
+    QCOMPARE(loaded.count(), 0);
     QVERIFY(!main.isVisible());
     const auto splashes = [] {
       int n = 0;
@@ -318,34 +311,34 @@ class PoetryPageTest : public QObject {
     QCOMPARE(splashes(), 1);
     page->loadDynasty(9);  // ignored while the first load runs
     QCOMPARE(page->currentDynasty(), QString("6"));
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(test::kEventDeadlineMs));
     QCOMPARE(loaded.count(), 1);
     QVERIFY(!page->loading());
     QVERIFY(main.isVisible());
-    QTRY_COMPARE(splashes(), 0);
+    QVERIFY(test::waitFor([&] { return splashes() == 0; }));
     QCOMPARE(page->poetsModel()->rowCount(), 0);  // the silent service gave no poets
   }
 
-  // Going away with a request under way: the request stops at once (not at
-  // its time-out), the progress window closes, nothing is shown any more.
+  // Going away with a request under way: the request stops (its time-out,
+  // an hour, is far beyond the test's ctest time-out, so only stopping it
+  // lets the test end), the progress window closes, nothing is shown any
+  // more.
   void goingAwayDuringALoadStopsItsRequest() {
     test::SilentPort slow;
     net::ServiceSettings settings;
     settings.baseAddress = slow.BaseAddress();
-    settings.timeoutSeconds = 60;
+    settings.timeoutSeconds = 3600;
     RecordingDialogs dialogs;
     auto link = std::make_unique<gui::ServiceLink>(settings, dialogs);
     auto page = std::make_unique<gui::PoetryPage>(*link, dialogs);
     page->show();
     page->loadDynasty(6);
     QVERIFY(page->loading());
-    QTest::qWait(100);
-    QElapsedTimer clock;
-    clock.start();
+    QVERIFY(test::WaitUntil([&slow] { return slow.HasWaitingConnection(); }));  // the request is under way
     page.reset();
     link.reset();
-    QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
       QVERIFY(!(w->objectName() == "ProgressSplash" && w->isVisible()));
   }
@@ -359,14 +352,14 @@ class PoetryPageTest : public QObject {
     QSignalSpy quit(&link, &gui::ServiceLink::quitRequested);
     QSignalSpy updated(&link, &gui::ServiceLink::updateChecked);
     link.checkForUpdate(true);  // No
-    QVERIFY(updated.wait(10000));
+    QVERIFY(updated.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(dialogs.questions, QStringList{"提示|版本不是最新版本，是否要更新"});
     // The question carries the information icon, not the question mark.
     QCOMPARE(dialogs.questionIcons, QList<gui::Dialogs::Icon>{gui::Dialogs::Icon::Information});
     QCOMPARE(quit.count(), 0);
     dialogs.answer = true;
     link.checkForUpdate(true);
-    QVERIFY(updated.wait(10000));
+    QVERIFY(updated.wait(heduo::test::kEventDeadlineMs));
     QCOMPARE(catcher.opened, QStringList{"https://heduo.invalid/up"});
     QCOMPARE(quit.count(), 1);
     QDesktopServices::unsetUrlHandler("https");

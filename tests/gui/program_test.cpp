@@ -8,6 +8,7 @@
 
 #include "store/data_folder.h"
 #include "app/instance_lock.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -28,25 +29,25 @@ class ProgramTest : public QObject {
     first.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
     QVERIFY(first.waitForStarted());
     // The window opens the store once it holds the folder.
-    QTRY_VERIFY_WITH_TIMEOUT(present(heduo::store::StoreFile(folder.toStdString())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(present(heduo::store::StoreFile(folder.toStdString())), heduo::test::kEventDeadlineMs);
+
+    // A copy on another folder is not affected: the copies after it still
+    // find the first one running and answering.
+    QProcess other;
+    other.start(HEDUO_GUI, {"--data-dir", dataPath(dir, "other"), "--quit-after-shown"});
+    QVERIFY(other.waitForFinished(heduo::test::kEventDeadlineMs));
+    QCOMPARE(other.exitCode(), 0);
 
     for (int copy = 0; copy < 2; ++copy) {  // every later copy, not just the first
       QProcess second;
       second.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
-      QVERIFY(second.waitForFinished(10000));
+      QVERIFY(second.waitForFinished(heduo::test::kEventDeadlineMs));
       QCOMPARE(second.exitStatus(), QProcess::NormalExit);
       const QString said = QString::fromUtf8(second.readAllStandardError());
       QCOMPARE(second.exitCode(), 0);
       QVERIFY2(said.contains("已把它的窗口显示在最前面") && !said.contains("该程序已经运行"), qPrintable(said));
     }
 
-    // A copy on another folder is not affected.
-    QProcess other;
-    other.start(HEDUO_GUI, {"--data-dir", dataPath(dir, "other"), "--quit-after-shown"});
-    QVERIFY(other.waitForFinished(10000));
-    QCOMPARE(other.exitCode(), 0);
-
-    QTest::qWait(200);
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
@@ -61,7 +62,7 @@ class ProgramTest : public QObject {
     QCOMPARE(held.Acquire(folder.toStdString()), heduo::app::InstanceLock::Status::Acquired);
     QProcess second;
     second.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(heduo::test::kEventDeadlineMs));
     QCOMPARE(second.exitCode(), 1);
     QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains("出错: 该程序已经运行"),
              "the refusal was not shown");
@@ -75,7 +76,7 @@ class ProgramTest : public QObject {
     std::filesystem::create_directories(lock);  // a folder where the lock file belongs
     QProcess p;
     p.start(HEDUO_GUI, {"--data-dir", folder, "--no-dialogs"});
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(heduo::test::kEventDeadlineMs));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -90,7 +91,7 @@ class ProgramTest : public QObject {
     const QString folder = dataPath(dir, "quick");
     QProcess p;
     p.start(HEDUO_GUI, {"--data-dir", folder, "--quit-after-shown"});
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(heduo::test::kEventDeadlineMs));
     QCOMPARE(p.exitCode(), 0);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(out.startsWith("main window shown "), qPrintable(out));
@@ -106,7 +107,7 @@ class ProgramTest : public QObject {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     p.setProcessEnvironment(env);
     p.start(HEDUO_GUI, {"--data-dir", QTemporaryDir().path()});
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(heduo::test::kEventDeadlineMs));
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("xvfb-run"));
   }
@@ -122,7 +123,7 @@ class ProgramTest : public QObject {
     QFETCH(QString, mentions);
     QProcess p;
     p.start(HEDUO_GUI, args);
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(heduo::test::kEventDeadlineMs));
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(mentions));
   }

@@ -7,7 +7,8 @@
 
 #include "app/config_file.h"
 #include "net/remote_service.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
+#include "support/test_support.h"
 #include "services/poetry_browser.h"
 
 namespace heduo::net {
@@ -15,7 +16,6 @@ namespace {
 
 using test::G;
 using test::U;
-using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> Utf8(const std::vector<GbkText>& v) {
   std::vector<std::string> out;
@@ -201,10 +201,9 @@ TEST_F(RemoteService, AStatementTooLongIsRefusedBeforeSending) {
   ServiceSettings settings = local.Settings(5);
   settings.baseAddress = hung.BaseAddress();
   RemoteDataService toHung(settings);
-  const auto start = Clock::now();
   EXPECT_EQ(toHung.RemoteValue("sys", "zhuangtai", condition), "");
   EXPECT_TRUE(toHung.LastStatementTooLong());
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(hung.TakeConnections(), 0);
   EXPECT_EQ(s.RemoteValue("sys", "zhuangtai", "gongneng='gonggao3'"), "9.9");
   EXPECT_FALSE(s.LastStatementTooLong());
 }
@@ -237,26 +236,30 @@ TEST_F(RemoteService, ConnectFailsOnSilenceAndMinusOne) {
   stopped.Stop();
   net::ServiceSettings settings = stopped.Settings(5);
   net::RemoteDataService down(settings);
-  const auto start = Clock::now();
   EXPECT_FALSE(down.ConnectService(settings.baseAddress, "ruvaksoftdata.asp", [&] { return ++timers, true; }));
   EXPECT_EQ(U(down.LastError()), "连接网络或连接ASP文件失败");
   EXPECT_EQ(timers, 0);
-  // Every request of a stopped service ends at once (the connection is refused).
+  // Every request of a stopped service ends on the refused connection, not
+  // at the time-out.
+  const auto refused = [&] {
+    return !down.LastRequestError().empty() && down.LastRequestError().find("timed out") == std::string::npos;
+  };
+  EXPECT_TRUE(refused()) << down.LastRequestError();
   EXPECT_TRUE(services::LoadPoets(down, "6").empty());
+  EXPECT_TRUE(refused()) << down.LastRequestError();
   EXPECT_EQ(net::CheckForUpdate(down), UpdateState::Silent);
+  EXPECT_TRUE(refused()) << down.LastRequestError();
   EXPECT_FALSE(net::UpdatePageAddress(down).has_value());
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(refused()) << down.LastRequestError();
 }
 
-TEST_F(RemoteService, AHungServiceEndsWithinTheTimeOut) {
+// The port never answers: only the client's timer can end the request.
+TEST_F(RemoteService, AHungServiceEndsAtTheTimeOut) {
   test::SilentPort hung;
-  for (int timeout : {1, 2}) {
-    const auto start = Clock::now();
-    EXPECT_EQ(net::PostToService(hung.Url(), "AC=34A", timeout), "");
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(timeout * 1000 - 50)) << timeout;
-    EXPECT_LT(took, std::chrono::milliseconds(timeout * 1000 + 1500)) << timeout;
-  }
+  std::string error;
+  EXPECT_EQ(net::PostToService(hung.Url(), "AC=34A", 1, nullptr, net::kDefaultMaxReplyBytes, &error), "");
+  EXPECT_EQ(error, "timed out");
+  EXPECT_EQ(hung.TakeConnections(), 1);
 }
 
 // Scripted waits: messages keep the request waiting; a quiet wait ends it.
@@ -290,9 +293,7 @@ TEST_F(RemoteService, MessagesRestartTheQuietTime) {
     // on the stalled transfer (here after 1 s), never later.
     auto request = net::StartPost(hung.Url(), "AC=34A", 1);
     ScriptedWait wait(-1);
-    const auto start = Clock::now();
     EXPECT_TRUE(net::AwaitRequest(*request, std::chrono::seconds(1), wait));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
     EXPECT_FALSE(request->Succeeded());
     EXPECT_GT(wait.calls, 5);
   }

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/test_support.h"
+#include "support/wait.h"
 
 namespace heduo::test {
 
@@ -84,7 +85,7 @@ class TlsServer {
     if (!ok_ || !server_.is_valid()) return false;
     port_ = server_.bind_to_any_port("127.0.0.1");
     listener_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitUntil([this] { return server_.is_running(); });
     return port_ > 0 && server_.is_running();
   }
   int Port() const { return port_; }
@@ -101,18 +102,18 @@ class TlsServer {
 };
 
 // A server whose every reply is a body without end: chunks of 64 KiB as fast
-// as the client takes them, for ten seconds, with no length announced, or
-// announcing a length of a terabyte when `announceLength`.
+// as the client takes them, up to kStreamBytes (far above any limit of the
+// client), with no length announced, or announcing a length of a terabyte
+// when `announceLength`.
 class StreamingServer {
  public:
-  static constexpr std::chrono::seconds kStreamFor{10};
+  static constexpr std::size_t kStreamBytes = std::size_t{1} << 30;
 
   explicit StreamingServer(bool announceLength = false) {
     const auto handler = [this, announceLength](const httplib::Request&, httplib::Response& res) {
       const auto provide = [this](std::size_t, httplib::DataSink& sink) {
         const std::string chunk(64 * 1024, 'x');
-        const auto until = std::chrono::steady_clock::now() + kStreamFor;
-        while (!stopping_ && std::chrono::steady_clock::now() < until) {
+        for (std::size_t streamed = 0; !stopping_ && streamed < kStreamBytes; streamed += chunk.size()) {
           if (!sink.write(chunk.data(), chunk.size())) return false;
           sent_ += chunk.size();
         }
@@ -130,7 +131,7 @@ class StreamingServer {
     server_.Post(".*", handler);
     port_ = server_.bind_to_any_port("127.0.0.1");
     listener_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitUntil([this] { return server_.is_running(); });
   }
   StreamingServer(const StreamingServer&) = delete;
   StreamingServer& operator=(const StreamingServer&) = delete;

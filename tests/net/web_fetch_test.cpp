@@ -19,7 +19,6 @@ using test::CannedServer;
 using Page = CannedServer::Page;
 using test::G;
 using test::U;
-using Clock = std::chrono::steady_clock;
 
 const std::string kDefaultAccept =
     "image/gif, image/bmp, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
@@ -230,19 +229,17 @@ TEST_F(WebFetchTest, AddressWithoutSchemeAndEmptyAddress) {
   EXPECT_EQ(server.Requests().size(), before);
 }
 
-TEST_F(WebFetchTest, SlowAnswerGivesTheTimeOutMessageWithinTheTimeOut) {
-  server.Serve("/slow", Page("late").WithDelay(std::chrono::milliseconds(4000)));
+// The page would come after a minute: only the client's one-second timer
+// can end the fetch with the time-out message.
+TEST_F(WebFetchTest, SlowAnswerGivesTheTimeOutMessage) {
+  server.Serve("/slow", Page("late").WithDelay(test::kEventDeadline));
   net::FetchRequest req;
   req.url = server.Url("/slow");
   req.timeoutSeconds = 1;
-  const auto started = Clock::now();
   const FetchResponse r = WebFetch(req);
-  const auto elapsed = Clock::now() - started;
   EXPECT_TRUE(r.timedOut);
   EXPECT_EQ(r.body, net::TimeoutMessage());
   EXPECT_EQ(U(r.body).substr(0, 12), "超时返回");
-  EXPECT_GE(elapsed, std::chrono::milliseconds(900));  // the client's timer may fire a hair early
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
 
   req.timeoutSeconds = 0;  // a time-out of 0 times out at once
   const FetchResponse zero = WebFetch(req);
@@ -250,22 +247,24 @@ TEST_F(WebFetchTest, SlowAnswerGivesTheTimeOutMessageWithinTheTimeOut) {
   EXPECT_EQ(zero.body, net::TimeoutMessage());
 }
 
+// Cancelled once the server holds the request, whose page would come after
+// a minute: the fetch ends with nothing, neither the page nor a time-out.
 TEST_F(WebFetchTest, CancelEndsAFetchEarlyWithAnEmptyAnswer) {
-  server.Serve("/slow", Page("late").WithDelay(std::chrono::milliseconds(4000)));
+  server.Serve("/slow", Page("late").WithDelay(test::kEventDeadline));
   std::atomic<bool> cancel{false};
   net::FetchRequest req;
   req.url = server.Url("/slow");
+  req.timeoutSeconds = 120;
   req.cancel = &cancel;
   std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::WaitUntil([&] { return server.Arrived("/slow") > 0; });
     cancel = true;
   });
-  const auto started = Clock::now();
   const FetchResponse r = WebFetch(req);
   canceller.join();
+  EXPECT_EQ(server.Arrived("/slow"), 1);
   EXPECT_EQ(r.body, "");
   EXPECT_FALSE(r.timedOut);
-  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(3000));
 }
 
 TEST_F(WebFetchTest, SchemeInAnyLetterCaseAndOnlyAtTheStart) {
@@ -335,11 +334,9 @@ TEST(WebFetchLimit, APageWithoutEndEndsAtTheDefaultLimit) {
   ASSERT_TRUE(server.Running());
   net::FetchRequest req;
   req.url = server.Url("/endless");
-  req.timeoutSeconds = 30;
+  req.timeoutSeconds = 120;  // the limit ends it, never the timer
   const std::size_t peakBefore = test::PeakMemory();
-  const auto started = Clock::now();
   const FetchResponse r = WebFetch(req);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));  // the server would go on for ten
   EXPECT_EQ(r.body.size(), 0u);
   EXPECT_FALSE(r.timedOut);
   EXPECT_NE(r.error.find("limit of 16777216 bytes"), std::string::npos) << r.error;
@@ -371,7 +368,7 @@ TEST(WebFetchHttps, CertificatesAreVerified) {
   server.Get("/s", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread listener([&] { server.listen_after_bind(); });
-  for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  test::WaitUntil([&] { return server.is_running(); });
 
   // The server does answer over TLS when the certificate is not checked ...
   httplib::SSLClient unchecked("127.0.0.1", port);

@@ -17,7 +17,7 @@
 #include "generate/classic.h"
 #include "server/classics/classics_index.h"
 #include "server/classics/classics_routes.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 #include "services/classics_search.h"
 #include "support/cli_runner.h"
 

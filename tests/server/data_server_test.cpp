@@ -5,7 +5,7 @@
 
 #include "server/data_server.h"
 #include "server/loopback_http.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace heduo::test {
 namespace {
@@ -98,10 +98,10 @@ TEST_F(RoutedServer, EveryRouteGetsTheSameLimits) {
     RawConnection connection(port, source++);
     ASSERT_TRUE(connection.IsOpen()) << c.what;
     connection.Send(c.request);
-    const auto reply = connection.Read(milliseconds(5000));
+    const auto reply = connection.Read(kEventDeadline);
     if (c.status == 0) {
       EXPECT_FALSE(reply.has_value()) << c.what << ": " << (reply ? reply->head : "");
-      EXPECT_TRUE(connection.ClosedWithin(milliseconds(5000))) << c.what;
+      EXPECT_TRUE(connection.ClosedWithin(kEventDeadline)) << c.what;
       continue;
     }
     if (!reply) {
@@ -112,7 +112,7 @@ TEST_F(RoutedServer, EveryRouteGetsTheSameLimits) {
     EXPECT_NE(reply->body.find(c.body), std::string::npos) << c.what << ": " << reply->body;
   }
   // The service still answers.
-  EXPECT_TRUE(NormalRequest(port, 10).has_value());
+  EXPECT_TRUE(NormalRequest(port, 10));
 }
 
 TEST_F(RoutedServer, ABusyAddressIsRefusedWithAReason) {

@@ -15,7 +15,7 @@
 #include "server/data_server.h"
 #include "server/loopback_http.h"
 #include "server/reply_cache.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/allocator_interface.h>

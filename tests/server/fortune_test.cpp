@@ -25,8 +25,9 @@
 #include "server/fortune/page_kit.h"
 #include "server/fortune/pairings.h"
 #include "server/fortune/verse_index.h"
-#include "server/service_fixture.h"
 #include "resources/resources.h"
+#include "support/service_fixture.h"
+#include "support/test_support.h"
 #include "services/almanac.h"
 #include "services/online_lookups.h"
 

@@ -2,14 +2,17 @@
 // otherwise) against hostile clients on the loopback: each attack ends in
 // an error or is ignored, the server's resident memory (from /proc) stays
 // small, and a normal client from another address is served meanwhile.
-// Every test ends by itself within seconds.
+// The tests wait on events (requests counted, connections closed, the
+// process ended), never on the clock; how long the normal client waits
+// under each attack is measured by bench/server-attacks, the keep-alive
+// replies by heduo-bench-server-load.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <functional>
 
 #include "server/loopback_http.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace heduo::test {
 namespace {
@@ -89,7 +92,7 @@ TEST_F(HostileClients, AttacksAreRefusedWhileOthersAreServed) {
       {"4,000 ranges, each the whole reply",
        [&](RawConnection& c) {
          c.Send(PostHead(kServicePath, poets.size(), ranges + "\r\n") + poets);
-         const auto reply = c.Read(milliseconds(5000));
+         const auto reply = c.Read(kEventDeadline);
          ASSERT_TRUE(reply.has_value());
          EXPECT_EQ(reply->status, 200) << reply->head;  // the ranges are ignored: the reply once, whole
          EXPECT_LT(reply->body.size(), 100000u);
@@ -102,12 +105,12 @@ TEST_F(HostileClients, AttacksAreRefusedWhileOthersAreServed) {
                     "Transfer-Encoding: chunked\r\n\r\n",
                 chunk, 1600);
          EXPECT_LT(c.Sent(), 16u << 20);  // the server stopped taking it long before
-         EXPECT_TRUE(c.ClosedWithin(milliseconds(5000)));
+         EXPECT_TRUE(c.ClosedWithin(kEventDeadline));
        }},
       {"a gzip body that inflates to 128 MB",
        [&](RawConnection& c) {
          c.Send(PostHead(kServicePath, bomb.size(), "Content-Encoding: gzip\r\n"));
-         const auto reply = c.Read(milliseconds(5000));
+         const auto reply = c.Read(kEventDeadline);
          ASSERT_TRUE(reply.has_value());
          EXPECT_EQ(reply->status, 415) << reply->head;
        }},
@@ -115,9 +118,9 @@ TEST_F(HostileClients, AttacksAreRefusedWhileOthersAreServed) {
        [&](RawConnection& c) {
          Stream(c, "GET / HTTP/1.1\r\nHost: x\r\n", headerLines, 500);
          EXPECT_LT(c.Sent(), 16u << 20);
-         const auto reply = c.Read(milliseconds(5000));
+         const auto reply = c.Read(kEventDeadline);
          if (reply) EXPECT_EQ(reply->status, 431) << reply->head;
-         else EXPECT_TRUE(c.ClosedWithin(milliseconds(5000)));
+         else EXPECT_TRUE(c.ClosedWithin(kEventDeadline));
        }},
   };
   for (const Attack& attack : attacks) {
@@ -125,86 +128,91 @@ TEST_F(HostileClients, AttacksAreRefusedWhileOthersAreServed) {
     ServerProcess server(db_, {}, folder_->Path());
     ASSERT_GT(server.Port(), 0) << server.ErrorOutput();
     NormalClient normal(server.Port(), kPoetsReply);
-    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(normal.WaitForMore(3)) << "the normal client is not served before the attack";
     {
       RawConnection attacker(server.Port(), 1);
       attack.run(attacker);
     }
-    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_TRUE(normal.WaitForMore(3)) << "the normal client is not served after the attack";
     normal.Stop();
-    EXPECT_GT(normal.Requests(), 0);
     EXPECT_EQ(normal.Failures(), 0);
-    EXPECT_LT(normal.SlowestMs(), 100);
     EXPECT_GT(server.PeakMegabytes(), 0);
     EXPECT_LT(server.PeakMegabytes(), kMemoryBoundMb);
-    EXPECT_TRUE(NormalRequest(server.Port(), kPoetsReply).has_value()) << "still serving";
+    EXPECT_TRUE(NormalRequest(server.Port(), kPoetsReply)) << "still serving";
   }
 }
 
-// Eight clients that send a header line every second and eighty that send
-// nothing, from eleven addresses, hold connections open: a normal client
-// is answered at once all along; the idle ones are closed after the idle
-// time, the slow ones at the request deadline, although they keep sending.
+// Eight clients that keep sending a header line byte by byte and eighty
+// that send nothing, from eleven addresses, hold connections open while a
+// normal client keeps asking: it is always answered; the idle ones are
+// closed at the idle time (2 s) while the slow ones, being active, are still
+// open; the slow ones are closed at the request deadline (5 s) although
+// they keep sending. A slow client sends one byte per normal request, at
+// most kBytes of them (a line the server's 32 KB per connection holds).
 TEST_F(HostileClients, SlowAndIdleConnectionsKeepNobodyWaiting) {
   ServerProcess server(db_, {"--idle-timeout", "2", "--request-timeout", "5"}, folder_->Path());
   ASSERT_GT(server.Port(), 0) << server.ErrorOutput();
   std::vector<std::unique_ptr<RawConnection>> slow, idle;
   for (int i = 0; i < 8; ++i) {
     slow.push_back(std::make_unique<RawConnection>(server.Port(), 10 + i));
-    ASSERT_TRUE(slow.back()->Send("POST " + std::string(kServicePath) + " HTTP/1.1\r\n"));
+    ASSERT_TRUE(slow.back()->Send("POST " + std::string(kServicePath) + " HTTP/1.1\r\nX-a: "));
   }
   for (int i = 0; i < 80; ++i) {
     idle.push_back(std::make_unique<RawConnection>(server.Port(), 10 + i / 8));
     ASSERT_TRUE(idle.back()->IsOpen());
   }
-  const auto start = Clock::now();
-  long long slowest = 0;
-  int requests = 0, failures = 0;
-  bool checked = false, idleClosedEarly = true, slowAliveAtFour = true;
-  auto last = start;
-  while (Since(start) < milliseconds(6500)) {
-    if (Since(last) >= milliseconds(1000)) {
-      last = Clock::now();
-      for (auto& c : slow) c->Send("X-a: b\r\n");  // eight bytes
-    }
-    const auto took = NormalRequest(server.Port(), kPoetsReply);
+  constexpr int kBytes = 16000;
+  int requests = 0, failures = 0, bytes = 0;
+  // One normal request, and a byte more of the header line on every slow
+  // connection.
+  const auto step = [&] {
     ++requests;
-    if (!took) ++failures;
-    else slowest = std::max<long long>(slowest, took->count());
-    if (!checked && Since(start) >= milliseconds(4000)) {
-      checked = true;
-      for (auto& c : idle) idleClosedEarly &= c->ClosedWithin(milliseconds(0));
-      for (auto& c : slow) slowAliveAtFour &= !c->ClosedWithin(milliseconds(0));
+    if (!NormalRequest(server.Port(), kPoetsReply)) ++failures;
+    if (bytes < kBytes) {
+      ++bytes;
+      for (auto& c : slow) c->Send("b");
     }
-    std::this_thread::sleep_for(milliseconds(50));
-  }
-  ASSERT_TRUE(checked);
-  EXPECT_GT(requests, 50);
+  };
+  const auto allClosed = [](std::vector<std::unique_ptr<RawConnection>>& connections) {
+    return std::all_of(connections.begin(), connections.end(), [](auto& c) { return c->ClosedWithin(milliseconds(0)); });
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    step();
+    return allClosed(idle);
+  })) << "idle connections outlived the idle time";
+  for (auto& c : slow) EXPECT_FALSE(c->ClosedWithin(milliseconds(0))) << "an active connection was closed at the idle time";
+  EXPECT_TRUE(WaitUntil([&] {
+    step();
+    return allClosed(slow);
+  })) << "a slow request outlived its deadline";
+  EXPECT_GT(requests, 0);
   EXPECT_EQ(failures, 0);
-  EXPECT_LT(slowest, 200);
-  EXPECT_TRUE(idleClosedEarly) << "idle connections outlived the idle time";
-  EXPECT_TRUE(slowAliveAtFour) << "an active connection was closed before its deadline";
-  for (auto& c : slow) EXPECT_TRUE(c->ClosedWithin(milliseconds(1000))) << "a slow request outlived its deadline";
 }
 
 TEST_F(HostileClients, OneAddressCannotTakeEveryConnection) {
   ServerProcess server(db_, {"--max-per-address", "4"}, folder_->Path());
   ASSERT_GT(server.Port(), 0) << server.ErrorOutput();
   std::vector<std::unique_ptr<RawConnection>> held;
+  // The server takes connections in the order they were made: the four
+  // held ones before the fifth.
   for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<RawConnection>(server.Port(), 30));
-  std::this_thread::sleep_for(milliseconds(200));
   RawConnection fifth(server.Port(), 30);
-  EXPECT_TRUE(fifth.ClosedWithin(milliseconds(2000)));
-  EXPECT_TRUE(NormalRequest(server.Port(), kPoetsReply).has_value());  // another address
+  EXPECT_TRUE(fifth.ClosedWithin(kEventDeadline));
+  EXPECT_TRUE(NormalRequest(server.Port(), kPoetsReply));  // another address
   for (auto& c : held) EXPECT_FALSE(c->ClosedWithin(milliseconds(0)));
+  // Once the server has seen one held connection end, the address may
+  // connect again: tried until a request is answered (a connection made
+  // before the server saw the end is closed, and the next one tried).
   held.pop_back();
-  std::this_thread::sleep_for(milliseconds(200));
-  RawConnection again(server.Port(), 30);
   const std::string body = QueryBody(kTangPoets);
-  ASSERT_TRUE(again.Send(PostHead(kServicePath, body.size()) + body));
-  const auto reply = again.Read(milliseconds(5000));
-  ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(reply->status, 200);
+  int refused = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    RawConnection again(server.Port(), 30);
+    const auto reply = again.Send(PostHead(kServicePath, body.size()) + body) ? again.Read(kEventDeadline) : std::nullopt;
+    if (reply && reply->status == 200) return true;
+    ++refused;
+    return false;
+  })) << "the address stayed refused after " << refused << " tries";
 }
 
 TEST_F(HostileClients, ASecondServerOnABusyPortExitsAndTheFirstKeepsAnswering) {
@@ -213,60 +221,51 @@ TEST_F(HostileClients, ASecondServerOnABusyPortExitsAndTheFirstKeepsAnswering) {
   // Keys of its own: any request it took would get an empty reply.
   ServerProcess second(db_, {"--keys", "01,02,03,04,05,06"}, folder_->Path(),
                        "127.0.0.1:" + std::to_string(first.Port()));
-  EXPECT_EQ(second.WaitExit(milliseconds(5000)), 1);
+  EXPECT_EQ(second.WaitExit(), 1);
   EXPECT_NE(second.ErrorOutput().find("in use"), std::string::npos) << second.ErrorOutput();
   int answered = 0;
-  for (int i = 0; i < 40; ++i) answered += NormalRequest(first.Port(), kPoetsReply).has_value();
+  for (int i = 0; i < 40; ++i) answered += NormalRequest(first.Port(), kPoetsReply);
   EXPECT_EQ(answered, 40);
 }
 
-// Two hundred clients connecting at once: the accept queue takes them all,
-// none waits for a retransmitted connection request (a second or more).
+// Two hundred clients connecting at once: the accept queue takes them all
+// and every request is answered. (That none waits for a retransmitted
+// connection request is a matter of time: bench/server-attacks crowd.)
 TEST_F(HostileClients, ACrowdConnectingAtOnceIsServed) {
   ServerProcess server(db_, {}, folder_->Path());
   ASSERT_GT(server.Port(), 0) << server.ErrorOutput();
   const std::string body = QueryBody(kTangPoets);
   std::atomic<int> failures{0};
-  std::atomic<long long> slowest{0};
   std::vector<std::thread> clients;
   for (int c = 0; c < 200; ++c)
     clients.emplace_back([&, c] {
       for (int i = 0; i < 3; ++i) {
-        const auto start = Clock::now();
         RawConnection connection(server.Port(), 10 + c);
         const bool sent = connection.Send(PostHead(kServicePath, body.size(), "Connection: close\r\n") + body);
-        const auto reply = sent ? connection.Read(milliseconds(5000)) : std::nullopt;
+        const auto reply = sent ? connection.Read(kEventDeadline) : std::nullopt;
         if (!reply || reply->status != 200) ++failures;
-        long long seen = slowest.load();
-        const long long took = Since(start).count();
-        while (took > seen && !slowest.compare_exchange_weak(seen, took)) {
-        }
       }
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(failures, 0);
-  EXPECT_LT(slowest, 1000);
 }
 
 // A client that keeps its connection and leaves Nagle's algorithm on, as
-// ordinary clients do, gets each reply without waiting for a delayed
-// acknowledgement (some 40 ms).
-TEST_F(HostileClients, KeepAliveRepliesAreNotHeldBack) {
+// ordinary clients do, gets reply after reply on it. (That no reply waits
+// for a delayed acknowledgement, some 40 ms, is timed by
+// heduo-bench-server-load's keep-alive figure and bench/server-attacks.)
+TEST_F(HostileClients, KeepAliveRepliesFollowOneAnother) {
   ServerProcess server(db_, {}, folder_->Path());
   ASSERT_GT(server.Port(), 0) << server.ErrorOutput();
   RawConnection connection(server.Port(), 2);
   const std::string body = QueryBody(kTangPoets);
-  std::vector<long long> times;
   for (int i = 0; i < 21; ++i) {
-    const auto start = Clock::now();
-    ASSERT_TRUE(connection.Send(PostHead(kServicePath, body.size()) + body));
-    const auto reply = connection.Read(milliseconds(5000));
+    ASSERT_TRUE(connection.Send(PostHead(kServicePath, body.size()) + body)) << "request " << i;
+    const auto reply = connection.Read(kEventDeadline);
     ASSERT_TRUE(reply.has_value()) << "request " << i;
     ASSERT_EQ(reply->status, 200);
-    times.push_back(Since(start).count());
+    EXPECT_GE(reply->body.size(), kPoetsReply);
   }
-  std::sort(times.begin(), times.end());
-  EXPECT_LT(times[times.size() / 2], 20);
 }
 
 TEST_F(HostileClients, LimitsOutsideTheirRangesAreRefused) {
@@ -277,7 +276,7 @@ TEST_F(HostileClients, LimitsOutsideTheirRangesAreRefused) {
   for (const auto& args : refused) {
     ServerProcess server(db_, args, folder_->Path());
     EXPECT_EQ(server.Port(), -1) << args[0];
-    EXPECT_EQ(server.WaitExit(milliseconds(5000)), 2) << args[0];
+    EXPECT_EQ(server.WaitExit(), 2) << args[0];
     EXPECT_NE(server.ErrorOutput().find("bad argument " + args[0]), std::string::npos) << server.ErrorOutput();
   }
 }

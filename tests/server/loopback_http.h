@@ -24,6 +24,7 @@
 #include "net/remote_protocol.h"
 #include "engine/gbk_text.h"
 #include "support/loopback_client.h"
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -44,30 +45,27 @@ inline std::string PostHead(std::string_view path, std::size_t length, std::stri
 inline constexpr std::string_view kServicePath = "/soft/shujuku/ruvaksoftdata.asp";
 inline constexpr std::string_view kTangPoets = "select zuo from zuo where  n_id=6";
 
-// A normal client's request from 127.0.0.2 on a new connection: the time
-// until the whole reply, or nothing when it failed or took over `limit`.
-inline std::optional<milliseconds> NormalRequest(int port, std::size_t minBody = 1, milliseconds limit = milliseconds(5000)) {
-  const auto start = Clock::now();
+// A normal client's request from 127.0.0.2 on a new connection: whether it
+// got the whole reply (a 200 of at least minBody bytes). How long it took is
+// measured by bench/server-attacks, never here.
+inline bool NormalRequest(int port, std::size_t minBody = 1) {
   RawConnection c(port, 2);
   const std::string body = QueryBody(kTangPoets);
-  if (!c.IsOpen() || !c.Send(PostHead(kServicePath, body.size(), "Connection: close\r\n") + body)) return std::nullopt;
-  const auto reply = c.Read(limit);
-  if (!reply || reply->status != 200 || reply->body.size() < minBody) return std::nullopt;
-  return Since(start);
+  if (!c.IsOpen() || !c.Send(PostHead(kServicePath, body.size(), "Connection: close\r\n") + body)) return false;
+  const auto reply = c.Read(kEventDeadline);
+  return reply && reply->status == 200 && reply->body.size() >= minBody;
 }
 
-// A normal client asking every 20 ms on a thread of its own while an
-// attack runs.
+// A normal client asking again and again on a thread of its own while an
+// attack runs; tests wait on its count of requests.
 class NormalClient {
  public:
   NormalClient(int port, std::size_t minBody)
       : thread_([this, port, minBody] {
           while (!stop_) {
-            const auto took = NormalRequest(port, minBody);
+            const bool answered = NormalRequest(port, minBody);
+            if (!answered) ++failures_;
             ++requests_;
-            if (!took) ++failures_;
-            else slowest_ = std::max<long long>(slowest_.load(), took->count());
-            std::this_thread::sleep_for(milliseconds(20));
           }
         }) {}
   ~NormalClient() { Stop(); }
@@ -77,12 +75,16 @@ class NormalClient {
   }
   int Requests() const { return requests_; }
   int Failures() const { return failures_; }
-  long long SlowestMs() const { return slowest_; }
+  // Whether `count` more requests than now are answered or failed (the
+  // client runs meanwhile).
+  bool WaitForMore(int count) {
+    const int target = requests_ + count;
+    return WaitUntil([&] { return requests_ >= target; });
+  }
 
  private:
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0}, failures_{0};
-  std::atomic<long long> slowest_{0};
   std::thread thread_;
 };
 
@@ -120,7 +122,7 @@ class ServerProcess {
   ~ServerProcess() {
     if (pid_ > 0 && !exited_) {
       kill(pid_, SIGTERM);
-      WaitExit(milliseconds(10000));
+      WaitExit();
     }
   }
   ServerProcess(const ServerProcess&) = delete;
@@ -133,19 +135,17 @@ class ServerProcess {
   double ResidentMegabytes() const { return StatusMegabytes("VmRSS:"); }
   double PeakMegabytes() const { return StatusMegabytes("VmHWM:"); }
 
-  // The exit status once the process has ended within `limit`; -1 when it
-  // still runs (or ended by a signal).
-  int WaitExit(milliseconds limit) {
-    const auto until = Clock::now() + limit;
-    while (!exited_ && Clock::now() < until) {
+  // The exit status once the process has ended; -1 when it still runs at
+  // the generous deadline of support/wait.h (or ended by a signal).
+  int WaitExit() {
+    WaitUntil([this] {
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      if (!exited_ && waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      } else {
-        std::this_thread::sleep_for(milliseconds(10));
       }
-    }
+      return exited_;
+    });
     return exited_ ? exitCode_ : -1;
   }
   std::string ErrorOutput() const {

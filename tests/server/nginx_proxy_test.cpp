@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "server/loopback_http.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace heduo::test {
 namespace {

@@ -7,7 +7,8 @@
 #include <random>
 
 #include "server/poem_db.h"
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
+#include "support/test_support.h"
 
 namespace heduo::server {
 namespace {

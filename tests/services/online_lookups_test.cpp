@@ -224,27 +224,23 @@ TEST(OnlineLookupsFailure, ServerDownShowsTheFixedPartsOnly) {
   }
 }
 
-TEST_F(OnlineLookupsTest, SlowServerShowsTheFixedPartsWithinTheTimeOut) {
-  // All eight at once, as a person clicking through the tools would; each
-  // must give up after its one-second time-out.
+TEST_F(OnlineLookupsTest, SlowServerShowsTheFixedPartsAtTheTimeOut) {
+  // All eight at once, as a person clicking through the tools would; the
+  // pages would come after a minute, so only each tool's one-second
+  // time-out can end it (whether the server has taken the request by then
+  // or not), with the fixed parts shown.
   const auto cases = ToolCases();
-  for (const auto& tool : cases) server.Serve(tool.path, Page(tool.page).WithDelay(std::chrono::seconds(5)));
+  for (const auto& tool : cases) server.Serve(tool.path, Page(tool.page).WithDelay(test::kEventDeadline));
   const auto settings = SettingsFor(server.Base(), 1);
-  using Clock = std::chrono::steady_clock;
-  std::vector<std::future<std::pair<Outputs, Clock::duration>>> runs;
+  std::vector<std::future<Outputs>> runs;
   for (const auto& tool : cases)
     runs.push_back(std::async(std::launch::async, [&tool, &settings] {
-      const auto started = Clock::now();
       std::string notice;
-      Outputs shown = tool.run(settings, &notice);
-      return std::make_pair(std::move(shown), Clock::now() - started);
+      return tool.run(settings, &notice);
     }));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const auto [shown, elapsed] = runs[i].get();
-    EXPECT_EQ(shown, cases[i].fixed);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(900));  // the client's timer may fire a hair early
-    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    EXPECT_EQ(runs[i].get(), cases[i].fixed);
   }
 }
 

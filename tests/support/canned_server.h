@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/wait.h"
+
 namespace heduo::test {
 
 class CannedServer {
@@ -73,7 +75,7 @@ class CannedServer {
       wake_.notify_all();
       server_.stop();
     });
-    for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitUntil([this] { return server_.is_running(); });
   }
 
   CannedServer(const CannedServer&) = delete;
@@ -108,6 +110,13 @@ class CannedServer {
   Received Last() const {
     std::lock_guard lock(mutex_);
     return received_.empty() ? Received{} : received_.back();
+  }
+  // How many requests for `path` have arrived (answered or still waiting).
+  int Arrived(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    int count = 0;
+    for (const auto& r : received_) count += r.path == path;
+    return count;
   }
 
  private:

@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "engine/gbk_text.h"
+#include "support/temp_folder.h"
 
 namespace heduo::test {
 
@@ -21,25 +20,5 @@ inline GbkText G(std::string_view utf8) {
 
 // UTF-8 of a GBK text, for readable failure messages and comparisons.
 inline std::string U(std::string_view gbkText) { return gbk::ToUtf8(gbkText); }
-
-// A fresh, empty folder below the system's temporary folder, removed at the
-// end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("heduo-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace heduo::test

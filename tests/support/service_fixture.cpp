@@ -1,8 +1,24 @@
 // The fixture package's JSON files (kept out of the header: Qt's moc reads
 // headers and does not follow raw string literals).
-#include "server/service_fixture.h"
+#include "support/service_fixture.h"
+
+#include <cstdlib>
 
 namespace heduo::test {
+
+std::filesystem::path ImportPackage(const std::filesystem::path& folder) {
+  const auto db = folder / "poems.db";
+  const std::string command = std::string(HEDUO_POEM_IMPORT) + " --source '" + (folder / "package").string() +
+                              "' --out '" + db.string() + "' --version 9.9 --update-page https://heduo.invalid/up" +
+                              " 2>'" + (folder / "import.log").string() + "'";
+  HEDUO_FIXTURE_CHECK(std::system(command.c_str()) == 0, "the import failed: " + command);
+  return db;
+}
+
+std::filesystem::path BuildFixtureCollection(const std::filesystem::path& folder) {
+  WriteFixturePackage(folder / "package");
+  return ImportPackage(folder);
+}
 
 void WriteFixturePackage(const std::filesystem::path& root) {
   const auto dist = root / "dist";

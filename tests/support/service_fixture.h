@@ -4,14 +4,16 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -19,7 +21,8 @@
 
 #include "net/remote_service.h"
 #include "server/data_server.h"
-#include "support/test_support.h"
+#include "support/failures.h"
+#include "support/temp_folder.h"
 
 namespace heduo::test {
 
@@ -64,21 +67,11 @@ std::vector<server::HttpRoute> ReadyRoutes(MakeRoutes make) {
 }
 
 // Imports the package in folder/package into folder/poems.db with the
-// import tool.
-inline std::filesystem::path ImportPackage(const std::filesystem::path& folder) {
-  const auto db = folder / "poems.db";
-  const std::string command = std::string(HEDUO_POEM_IMPORT) + " --source '" + (folder / "package").string() +
-                              "' --out '" + db.string() + "' --version 9.9 --update-page https://heduo.invalid/up" +
-                              " 2>'" + (folder / "import.log").string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return db;
-}
+// import tool (heduo-poem-import, built before the test-support library).
+std::filesystem::path ImportPackage(const std::filesystem::path& folder);
 
 // Builds the fixture collection into folder/poems.db with the import tool.
-inline std::filesystem::path BuildFixtureCollection(const std::filesystem::path& folder) {
-  WriteFixturePackage(folder / "package");
-  return ImportPackage(folder);
-}
+std::filesystem::path BuildFixtureCollection(const std::filesystem::path& folder);
 
 // A TCP port that accepts connections (the kernel completes them) but never
 // answers: a service that has hung.
@@ -96,6 +89,19 @@ class SilentPort {
     port_ = ntohs(a.sin_port);
   }
   ~SilentPort() { close(fd_); }
+  // Whether a connection is waiting on the port (it is left there).
+  bool HasWaitingConnection() const {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
+  // How many connections have been made to the port so far. They are taken
+  // and closed here: a client still waiting on one sees it end.
+  int TakeConnections() {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    int taken = 0;
+    for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0; ++taken) close(c);
+    return taken;
+  }
   std::string BaseAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/soft/shujuku/"; }
   std::string Url() const { return BaseAddress() + "ruvaksoftdata.asp"; }
 
@@ -112,9 +118,10 @@ class LocalService {
                         std::vector<server::HttpRoute> routes = {})
       : handler_(database_, net::KeyListOr({}), std::move(clock)),
         http_(handler_, server::kDefaultServicePath, std::move(routes)) {
-    EXPECT_TRUE(database_.Open(db)) << database_.Error();
+    if (!HEDUO_FIXTURE_CHECK(database_.Open(db), "the collection " + db.string() + " does not open: " + database_.Error()))
+      return;
     port_ = http_.Bind("127.0.0.1", 0);
-    EXPECT_GT(port_, 0);
+    if (!HEDUO_FIXTURE_CHECK(port_ > 0, "the data service found no port on 127.0.0.1")) return;
     http_.Start();
   }
   void Stop() { http_.Stop(); }

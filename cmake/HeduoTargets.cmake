@@ -47,7 +47,8 @@ function(heduo_test name)
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/report_to_gtest.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} heduo_warnings GTest::gtest_main)
-  heduo_reuse_pch(${name} heduo_gtest_pch)
+  # No precompiled header here: with one, GCC 12 reports false -Warray-bounds
+  # errors in string code of several test files.
   target_compile_definitions(${name} PRIVATE HEDUO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   foreach(tool ${T_TOOLS})
     string(TOUPPER "${tool}" macro)

@@ -15,13 +15,6 @@
 namespace heduo::cli {
 namespace {
 
-std::optional<int> WholeNumber(std::string_view text) {
-  int v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 int RunClassics(const Context& ctx, const std::vector<std::string>& args) {
   static const char* const known[] = {"--surname", "--sex", "--source", "--count", "--min-score"};
   std::map<std::string, std::string> given;
@@ -59,12 +52,12 @@ int RunClassics(const Context& ctx, const std::vector<std::string>& args) {
     const auto n = WholeNumber(given["--count"]);
     if (!n || *n < 1 || *n > services::kMaxClassicCount)
       return ctx.BadInput("--count must be a whole number from 1 to " + std::to_string(services::kMaxClassicCount));
-    query.count = *n;
+    query.count = static_cast<int>(*n);
   }
   if (given.count("--min-score")) {
     const auto s = WholeNumber(given["--min-score"]);
     if (!s || *s < 0 || *s > 100) return ctx.BadInput("--min-score must be a whole number from 0 to 100");
-    query.minScore = *s;
+    query.minScore = static_cast<int>(*s);
   }
   query.filters = MakeFilters(ctx, filterFlags).Settings();
   if (query.filters.avoidChars.size() / 2 > services::kMaxAvoidChars)

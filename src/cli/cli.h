@@ -64,6 +64,9 @@ std::optional<GbkText> ToGbk(const Context& ctx, std::string_view utf8, std::str
 // it lies outside the calendar's range, and returns kBadInput.
 int OutOfCalendarRange(const Context& ctx, std::string_view command, const calendar::DateTime& moment);
 
+// A whole decimal number and nothing else, or nothing.
+std::optional<long long> WholeNumber(std::string_view text);
+
 // A name argument: non-empty Chinese characters only.
 std::optional<GbkText> ParseName(const Context& ctx, std::string_view utf8);
 

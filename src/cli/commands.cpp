@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 
 #include "store/data_folder.h"
@@ -82,6 +83,13 @@ std::optional<GbkText> ParseName(const Context& ctx, std::string_view utf8) {
     }
   }
   return name;
+}
+
+std::optional<long long> WholeNumber(std::string_view text) {
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
 }
 
 bool TakeSurnameOption(const Context& ctx, std::vector<std::string>& args, GbkText& surname) {

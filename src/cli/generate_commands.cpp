@@ -17,13 +17,6 @@ namespace {
 
 constexpr long long kPatience = 100000;  // draws in a row without a listed name before giving up
 
-std::optional<long long> WholeNumber(std::string_view text) {
-  long long v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 bool ElementOption(const Context& ctx, const std::string& option, const std::string& value, engine::Element& out) {
   const auto g = gbk::FromUtf8(value);
   const auto e = g ? engine::ElementFromName(*g) : std::nullopt;

@@ -18,13 +18,6 @@
 namespace heduo::cli {
 namespace {
 
-std::optional<int> WholeNumber(std::string_view text) {
-  int v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 int RunSuggest(const Context& ctx, const std::vector<std::string>& args) {
   static const char* const known[] = {"--surname", "--sex", "--birth", "--source", "--count", "--batch"};
   std::map<std::string, std::string> given;
@@ -79,7 +72,7 @@ int RunSuggest(const Context& ctx, const std::vector<std::string>& args) {
     if (!n || *n < least || *n > most)
       return ctx.BadInput(std::string(flag) + " must be a whole number from " + std::to_string(least) + " to " +
                           std::to_string(most));
-    *target = *n;
+    *target = static_cast<int>(*n);
   }
   if (ownList) in.avoidChars = store::ReadAvoidList(ctx.dataFolder);
 

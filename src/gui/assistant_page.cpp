@@ -134,31 +134,13 @@ AssistantPage::AssistantPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(basis_);
 
   model_ = new AssistantModel(this);
-  view_ = new QTreeView(this);
-  view_->setObjectName("为宝宝起名_超级列表框");
-  view_->setRootIsDecorated(false);
-  view_->setUniformRowHeights(true);
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setSelectionMode(QAbstractItemView::SingleSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sortThrough(view_, model_);
-  const int widths[kColumns - 1] = {70, 110, 64, 80, 240, 260};
-  for (int c = 0; c < kColumns - 1; ++c) view_->setColumnWidth(c, widths[c]);
+  view_ = newResultTable(this, "为宝宝起名_超级列表框", model_, {70, 110, 64, 80, 240, 260});
   layout->addWidget(view_, 1);
-
-  message_ = new QLabel(this);
-  message_->setObjectName("为宝宝起名_提示行");
-  message_->setWordWrap(true);
-  message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  message_->hide();
+  message_ = newMessageLine(this, "为宝宝起名_提示行");
   layout->addWidget(message_);
 }
 
-void AssistantPage::showMessage(const QString& text, bool problem) {
-  message_->setStyleSheet(problem ? "color: #c62828;" : "color: #555;");
-  message_->setText(text);
-  message_->setVisible(!text.isEmpty());
-}
+void AssistantPage::showMessage(const QString& text, bool problem) { showLine(message_, text, problem); }
 
 void AssistantPage::start(const net::ServiceSettings& service, const GbkText& surname, generate::Sex sex,
                           std::optional<calendar::DateTime> birth, const GbkText& avoidChars, bool nextBatch) {

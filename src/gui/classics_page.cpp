@@ -102,31 +102,13 @@ ClassicsPage::ClassicsPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(options);
 
   model_ = new ClassicRowModel(this);
-  view_ = new QTreeView(this);
-  view_->setObjectName("古典名句_超级列表框");
-  view_->setRootIsDecorated(false);
-  view_->setUniformRowHeights(true);
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setSelectionMode(QAbstractItemView::SingleSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sortThrough(view_, model_);
-  const int widths[kColumns - 1] = {80, 70, 120, 260, 120, 70};
-  for (int c = 0; c < kColumns - 1; ++c) view_->setColumnWidth(c, widths[c]);
+  view_ = newResultTable(this, "古典名句_超级列表框", model_, {80, 70, 120, 260, 120, 70});
   layout->addWidget(view_, 1);
-
-  message_ = new QLabel(this);
-  message_->setObjectName("古典名句_提示行");
-  message_->setWordWrap(true);
-  message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  message_->hide();
+  message_ = newMessageLine(this, "古典名句_提示行");
   layout->addWidget(message_);
 }
 
-void ClassicsPage::showMessage(const QString& text, bool problem) {
-  message_->setStyleSheet(problem ? "color: #c62828;" : "color: #555;");
-  message_->setText(text);
-  message_->setVisible(!text.isEmpty());
-}
+void ClassicsPage::showMessage(const QString& text, bool problem) { showLine(message_, text, problem); }
 
 void ClassicsPage::start(const net::ServiceSettings& service, const GbkText& surname, generate::Sex sex,
                          const generate::NameFilterSettings& filters) {

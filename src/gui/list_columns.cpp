@@ -1,5 +1,7 @@
 #include "gui/list_columns.h"
 
+#include <QLabel>
+
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QCollator>
@@ -250,6 +252,36 @@ void ListColumns::flush() {
     if (const auto name = toGbk(key)) entries.push_back({gbk::Lit(kSection), *name, gbk::Lit(widths.toStdString())});
   pending_.clear();
   settings_.Write(entries);
+}
+
+QTreeView* newResultTable(QWidget* parent, const QString& objectName, QAbstractItemModel* model,
+                          std::initializer_list<int> widths) {
+  auto* view = new QTreeView(parent);
+  view->setObjectName(objectName);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sortThrough(view, model);
+  int column = 0;
+  for (const int width : widths) view->setColumnWidth(column++, width);
+  return view;
+}
+
+QLabel* newMessageLine(QWidget* parent, const QString& objectName) {
+  auto* line = new QLabel(parent);
+  line->setObjectName(objectName);
+  line->setWordWrap(true);
+  line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  line->hide();
+  return line;
+}
+
+void showLine(QLabel* line, const QString& text, bool problem) {
+  line->setStyleSheet(problem ? "color: #c62828;" : "color: #555;");
+  line->setText(text);
+  line->setVisible(!text.isEmpty());
 }
 
 }  // namespace heduo::gui

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -59,6 +60,16 @@ QVariant sortValue(ColumnKind kind, const QString& cell);
 // compared in the order of Chinese text, rows arriving later sorted in
 // place).
 QSortFilterProxyModel* sortThrough(QAbstractItemView* view, QAbstractItemModel* source);
+// A result table of the pages that list names: whole rows selected one at
+// a time, nothing edited, sorted through sortThrough, its first columns
+// `widths` wide.
+QTreeView* newResultTable(QWidget* parent, const QString& objectName, QAbstractItemModel* model,
+                          std::initializer_list<int> widths);
+// The line under a page's list: wrapped, selectable, hidden while empty;
+// showLine sets its text, red for a problem.
+QLabel* newMessageLine(QWidget* parent, const QString& objectName);
+void showLine(QLabel* line, const QString& text, bool problem);
+
 // The row of the view's underlying model shown at `row` of the view (the
 // same row when the view shows the model directly), -1 for none.
 int sourceRow(const QAbstractItemView* view, int row);

@@ -128,8 +128,7 @@ TEST_F(FairShare, HeavyPagesWaitForWorkersWithinTheirShareAndQuickOnesDoNot) {
 
   // Meanwhile the data service answers: the worker holds no event loop.
   for (int i = 0; i < 5; ++i) {
-    const auto took = NormalRequest(port, 20, milliseconds(60000));
-    EXPECT_TRUE(took.has_value());
+    EXPECT_TRUE(NormalRequest(port, 20));
   }
   EXPECT_EQ(gate.Entered(), 1);  // the others still wait for the one worker
 
@@ -166,8 +165,7 @@ TEST_F(FairShare, IdleConnectionsMakeRoomForANewClient) {
   std::vector<std::unique_ptr<RawConnection>> idle;
   for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<RawConnection>(port, 30));
   for (int round = 0; round < 3; ++round) {
-    const auto took = NormalRequest(port, 20, milliseconds(60000));
-    EXPECT_TRUE(took.has_value()) << "round " << round;
+    EXPECT_TRUE(NormalRequest(port, 20)) << "round " << round;
   }
   // The oldest idle connections were the ones closed.
   EXPECT_TRUE(idle.front()->ClosedWithin(milliseconds(60000)));
@@ -279,7 +277,7 @@ TEST_F(FairShare, ADamagedCollectionIsRefusedAtStart) {
     std::filesystem::copy_file(db, file);
     c.damage(file);
     ServerProcess server(file, {}, big.Path());
-    EXPECT_EQ(server.WaitExit(milliseconds(60000)), 1) << c.name;
+    EXPECT_EQ(server.WaitExit(), 1) << c.name;
     const std::string said = server.ErrorOutput();
     EXPECT_NE(said.find(file.string() + " is damaged"), std::string::npos) << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;

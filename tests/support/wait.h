@@ -20,14 +20,15 @@ namespace heduo::test {
 inline constexpr std::chrono::milliseconds kEventDeadline{60000};
 inline constexpr int kEventDeadlineMs = static_cast<int>(kEventDeadline.count());  // for Qt's waits
 
-// Whether `ready()` holds, checking it every millisecond until it does or the
-// deadline has passed.
+// Whether `ready()` holds, checking it again, with the processor handed to
+// the other threads between checks, until it does or the deadline has
+// passed.
 template <typename Ready>
 bool WaitUntil(Ready&& ready, std::chrono::milliseconds deadline = kEventDeadline) {
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (!ready()) {
     if (std::chrono::steady_clock::now() >= until) return ready();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::yield();
   }
   return true;
 }

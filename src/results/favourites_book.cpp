@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 #include "results/favourites.h"
 
 namespace heduo::results {
@@ -16,22 +18,29 @@ bool Exec(store::LocalStore& store, const char* sql) {
 
 }  // namespace
 
-// The family-name length kept for a stored name, 0 when none is.
-int KeptSurnameChars(store::LocalStore& store, const GbkText& name) {
+// The family-name lengths kept for stored names, read in one statement.
+static std::map<GbkText, int> KeptSurnameChars(store::LocalStore& store) {
+  std::map<GbkText, int> out;
   sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(store.Handle(), "SELECT chars FROM heduo_mz_family WHERE name = ?1", -1, &q, nullptr) !=
-      SQLITE_OK)
-    return 0;
-  sqlite3_bind_blob(q, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-  const int chars = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int(q, 0) : 0;
+  if (sqlite3_prepare_v2(store.Handle(), "SELECT name, chars FROM heduo_mz_family", -1, &q, nullptr) != SQLITE_OK)
+    return out;
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(q, 0));
+    const int chars = sqlite3_column_int(q, 1);
+    if (bytes && (chars == 1 || chars == 2))
+      out[GbkText(std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(q, 0))))] = chars;
+  }
   sqlite3_finalize(q);
-  return chars == 1 || chars == 2 ? chars : 0;
+  return out;
 }
 
 std::size_t FavouritesBook::Refresh() {
   std::vector<GbkText> fresh = results::TakeNewFavourites(records_, seen_);
+  const std::map<GbkText, int> kept = fresh.empty() || !store_.IsOpen() ? std::map<GbkText, int>{}
+                                                                         : KeptSurnameChars(store_);
   for (auto& name : fresh) {
-    surnameChars_.push_back(store_.IsOpen() ? KeptSurnameChars(store_, name) : 0);
+    const auto it = kept.find(name);
+    surnameChars_.push_back(it == kept.end() ? 0 : it->second);
     names_.push_back(std::move(name));
   }
   return fresh.size();

@@ -9,14 +9,12 @@ namespace {
 // How many names of the classics the assistant weighs against the table's.
 constexpr int kClassicsAsked = 300;
 
-GbkText ElementList(const std::array<bool, 6>& set) {
-  GbkText out;
-  for (const engine::Element e : engine::kListedElements)
-    if (set[static_cast<std::size_t>(e)]) {
-      if (!out.empty()) out += gbk::Lit("、");
-      out += engine::ElementName(e);
-    }
-  return out;
+generate::ElementWish WishOf(const calendar::NamingElements& naming) {
+  generate::ElementWish wish;
+  if (!naming.valid) return wish;
+  for (const engine::Element e : naming.favourable) wish.favoured[static_cast<std::size_t>(e)] = true;
+  for (const engine::Element e : naming.unfavourable) wish.unfavoured[static_cast<std::size_t>(e)] = true;
+  return wish;
 }
 
 }  // namespace
@@ -31,22 +29,7 @@ std::optional<AssistantSourceChoice> AssistantSourceNamed(std::string_view text)
 }
 
 generate::ElementWish ElementWishOf(const calendar::DateTime& birth) {
-  generate::ElementWish wish;
-  bool ok = false;
-  const calendar::FourPillars pillars = calendar::fourPillarsOf(birth, &ok);
-  if (!ok) return wish;
-  const calendar::NamingElements naming = calendar::NamingElementsOf(pillars);
-  if (!naming.valid) return wish;
-  for (const engine::Element e : naming.favourable) wish.favoured[static_cast<std::size_t>(e)] = true;
-  for (const engine::Element e : naming.unfavourable) wish.unfavoured[static_cast<std::size_t>(e)] = true;
-  return wish;
-}
-
-GbkText WishSentence(const generate::ElementWish& wish) {
-  if (!wish.Known()) return {};
-  GbkText out = gbk::Lit("名字宜带") + ElementList(wish.favoured);
-  if (const GbkText avoid = ElementList(wish.unfavoured); !avoid.empty()) out += gbk::Lit("，少用") + avoid;
-  return out;
+  return WishOf(calendar::NamingElementsOf(birth));
 }
 
 AssistantResult RunAssistant(const net::ServiceSettings& settings, const AssistantInput& in) {
@@ -59,10 +42,10 @@ AssistantResult RunAssistant(const net::ServiceSettings& settings, const Assista
   request.avoidChars = in.avoidChars;
   request.source = in.source.source;
   if (in.birth) {
-    request.wish = ElementWishOf(*in.birth);
-    // The report's own plain sentence: the same verdict in the same words.
+    // The report's verdict: its elements and its own plain sentence.
     const calendar::NamingElements naming = calendar::NamingElementsOf(*in.birth);
-    if (naming.valid) result.basis = naming.sentence;
+    request.wish = WishOf(naming);
+    result.basis = naming.sentence;
   }
 
   std::vector<generate::ClassicsOffer> offers;

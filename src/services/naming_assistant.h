@@ -48,8 +48,6 @@ struct AssistantResult {
 // The favourable and unfavourable elements of a birth moment, as the report
 // names them for naming (calendar::NamingElementsOf).
 generate::ElementWish ElementWishOf(const calendar::DateTime& birth);
-// The sentence of a wish: 名字宜带水、金，少用火、木.
-GbkText WishSentence(const generate::ElementWish& wish);
 
 // Runs the assistant; asks the data service (it blocks up to the settings'
 // time-out: windows call it on a worker thread).
